@@ -16,7 +16,7 @@
 #include "engine/ascii_case.h"
 #include "engine/script_loader.h"
 #include "package/command_line_build.h"
-#include "package/object_package.h"
+#include "package/extraction_folder.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ int Build(const std::string& program, const std::vector<std::string>& args) {
   // the desktop as opening it would.
   if (ixo::LowerAscii(args[1]).find("/exe") != std::string::npos && args.size() > 3) {
     ixo::platform::SpawnProcessStarter starter;
-    starter.Open(program, "\"" + args[2] + args[3] + ".ixo\"");
+    starter.Start(program, {args[2] + args[3] + ".ixo"});
   }
   return outcome == ixo::BuildOutcome::kBuilt ? 0 : 1;
 }
@@ -130,7 +130,8 @@ int Build(const std::string& program, const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   const std::string program = ProgramPath(argv[0]);
-  ixo::EngineTemporaryFolder();  // created when missing
+  std::string temporary_error;
+  if (!ixo::EngineTemporaryFolder(temporary_error)) std::cerr << "ixoengine: " << temporary_error << '\n';
 
   const std::string mode = args.size() > 1 ? ixo::LowerAscii(Trimmed(args[1])) : "";
   if (mode == "/setup") {

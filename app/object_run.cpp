@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "engine/ascii_case.h"
 #include "engine/engine.h"
@@ -9,6 +10,7 @@
 #include "engine/event_runner.h"
 #include "engine/host_path.h"
 #include "engine/script_loader.h"
+#include "package/extraction_folder.h"
 #include "package/object_package.h"
 #include "window/engine_windows.h"
 
@@ -50,11 +52,21 @@ void AppendLibrary(const std::string& script_path, const std::string& library_pa
   script << static_cast<char>(0xF2) << library.rdbuf();
 }
 
-// A restarted run gets the package and "/norestart", so it restarts no further.
-void RestartOnce(Engine& engine, const RunArguments& arguments) {
-  if (LowerAscii(Trimmed(arguments.restart)) == "/norestart") return;
-  engine.platform.process_starter->Open(arguments.program,
-                                        "\"" + engine.header.package_path + "\" \"/norestart\"");
+// A package that cannot be extracted is tried once more in a new process,
+// which gets the package and "/norestart" and so restarts no further. The
+// reason goes to the error stream both times and, when the second try fails
+// too, into the message box.
+void RestartOnce(Engine& engine, const RunArguments& arguments, const std::string& reason) {
+  const std::string& package = engine.header.package_path;
+  const bool restarted = LowerAscii(Trimmed(arguments.restart)) == "/norestart";
+  if (engine.hooks.on_error_report)
+    engine.hooks.on_error_report("Cannot open " + package + " : " + reason +
+                                 (restarted ? "." : "; trying once more in a new process."));
+  if (restarted) {
+    EngineMessageBox(engine, "Cannot open this object : " + package + "##" + reason);
+    return;
+  }
+  engine.platform.process_starter->Start(arguments.program, {package, "/norestart"});
 }
 
 }  // namespace
@@ -93,12 +105,17 @@ bool RunObjectPackage(Engine& engine, EngineWindows& windows, const RunArguments
   engine.header.object_name = fs::path(HostPath(file)).stem().string();
   engine.header.object_name = LowerAscii(engine.header.object_name);
 
+  // The unique id of the extraction folder must not be guessable, so the
+  // generator is seeded from the system's entropy before extracting; the main
+  // window seeds it from the clock again for the script.
+  engine.random.Seed(std::random_device{}());
   ExtractRequest request;
   request.package_path = package_file;
   request.make_extraction_folder = true;
   request.register_instance = true;
-  if (!ExtractPackage(engine, request)) {
-    RestartOnce(engine, arguments);
+  std::string reason;
+  if (!ExtractPackage(engine, request, reason)) {
+    RestartOnce(engine, arguments, reason);
     return false;
   }
   const std::string folder = engine.header.extraction_folder;

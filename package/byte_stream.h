@@ -2,6 +2,7 @@
 // runs over memory, files or a slice of a package file.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -54,6 +55,24 @@ class FileSource : public ByteSource {
 
  private:
   std::FILE* file_;
+  std::vector<char> buffer_;
+  bool failed_ = false;
+};
+
+// Reads the next `length` bytes of an open file, positioned by the caller, in
+// fixed-size chunks. A read error, or the file ending before `length` bytes,
+// is remembered in failed().
+class FileRangeSource : public ByteSource {
+ public:
+  FileRangeSource(std::FILE* file, uint64_t length);
+  std::string_view NextChunk() override;
+  bool failed() const { return failed_; }
+  // True once all `length` bytes have been delivered.
+  bool exhausted() const { return remaining_ == 0; }
+
+ private:
+  std::FILE* file_;
+  uint64_t remaining_;
   std::vector<char> buffer_;
   bool failed_ = false;
 };

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "package/byte_stream.h"
+#include "package/folder_writer.h"
 #include "package/lzhuf_compressor.h"
 #include "package/lzhuf_expander.h"
 #include "package/lzhuf_format.h"
@@ -87,27 +89,35 @@ bool CompressFile(const std::string& source, const std::string& destination) {
   return coded && closed && !file_source.failed() && *size > 0;
 }
 
+ExpandOutcome ExpandStream(ByteSource& source, ByteSink& sink, uint32_t* declared_length) {
+  LzhufExpander expander(source);
+  std::vector<char> buffer(kOutputChunk);
+  for (;;) {
+    size_t produced = expander.Read(buffer.data(), buffer.size());
+    if (produced > 0 && !sink.Write(std::string_view(buffer.data(), produced))) return ExpandOutcome::kWriteFailed;
+    if (produced < buffer.size()) break;
+  }
+  if (declared_length) *declared_length = expander.declared_length();
+  return expander.status() == LzhufExpander::Status::kFinished ? ExpandOutcome::kComplete : ExpandOutcome::kDamaged;
+}
+
 bool ExpandFile(const std::string& source, const std::string& destination) {
   FileHandle input = Open(source, "rb");
   if (!input) return false;
-  FileHandle output = Open(destination, "wb");
+  const std::filesystem::path target(destination);
+  std::string error;
+  std::optional<package::FolderWriter> folder =
+      package::FolderWriter::Open(target.has_parent_path() ? target.parent_path().string() : ".", error);
+  if (!folder) return false;
+  std::optional<package::NewFile> output = folder->Create(target.filename().string(), error);
   if (!output) return false;
   FileSource file_source(input.get());
-  FileSink file_sink(output.get());
-  LzhufExpander expander(file_source);
-  std::vector<char> buffer(kOutputChunk);
-  bool written = true;
-  for (;;) {
-    size_t produced = expander.Read(buffer.data(), buffer.size());
-    if (produced > 0 && !file_sink.Write(std::string_view(buffer.data(), produced))) {
-      written = false;
-      break;
-    }
-    if (produced < buffer.size()) break;
-  }
-  bool closed = CloseDestination(std::move(output));
-  return written && closed && !file_source.failed() &&
-         expander.status() == LzhufExpander::Status::kFinished && expander.declared_length() > 0;
+  uint32_t length = 0;
+  ExpandOutcome outcome = ExpandStream(file_source, *output, &length);
+  if (outcome != ExpandOutcome::kComplete || file_source.failed()) return false;
+  // A stream of length 0 is complete but, as compressing an empty file does,
+  // reports failure.
+  return output->Commit(error) && length > 0;
 }
 
 }  // namespace ixo

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "package/byte_stream.h"
+
 namespace ixo {
 
 // The compressed stream of `data`; empty data gives the 5-byte header alone.
@@ -24,6 +26,16 @@ std::string CompressBytes(std::string_view data);
 // declaring length 0 gives empty data.
 std::optional<std::string> ExpandBytes(std::string_view stream);
 
+enum class ExpandOutcome {
+  kComplete,     // exactly the declared length was produced
+  kDamaged,      // the stream is malformed, cut short, or could not be read
+  kWriteFailed,  // the sink refused the output
+};
+
+// Expands a stream from source into sink, chunk by chunk. The length its
+// header declares goes to declared_length when given.
+ExpandOutcome ExpandStream(ByteSource& source, ByteSink& sink, uint32_t* declared_length = nullptr);
+
 // Compresses one file into another. False when the source cannot be opened
 // (the destination is then not created), is 4 GiB or larger, or is empty (the
 // destination then holds the 5-byte header), when the destination cannot be
@@ -31,11 +43,13 @@ std::optional<std::string> ExpandBytes(std::string_view stream);
 // written). Streams through fixed-size buffers.
 bool CompressFile(const std::string& source, const std::string& destination);
 
-// Expands one file into another. False when the source cannot be opened (the
-// destination is then not created), when the destination cannot be created,
-// on a write error, when the stream is malformed (the destination keeps the
-// bytes produced before the damage was found), or when it declares length 0
-// (the destination is then empty). Streams through fixed-size buffers.
+// Expands one file into another. False when the source cannot be opened, when
+// the destination cannot be created, on a write error, or when the stream is
+// malformed or cut short: then no destination file is left behind, and one
+// that existed before is unchanged. Also false when the stream declares length
+// 0, which leaves an empty destination. Streams through fixed-size buffers;
+// the destination appears only once it is complete, and is never written
+// through a symbolic link.
 bool ExpandFile(const std::string& source, const std::string& destination);
 
 }  // namespace ixo

@@ -79,7 +79,8 @@ Result Extract(Engine& engine) {
   request.package_path = engine.slots.P(1);
   request.destination = engine.slots.P(2);
   request.selection = engine.slots.P(3);
-  bool extracted = ExtractPackage(engine, request);
+  std::string error;
+  bool extracted = ExtractPackage(engine, request, error);
   std::string extracted_family_id = engine.header.extracted_family_id;
   engine.header = saved;
   engine.header.extracted_family_id = extracted_family_id;

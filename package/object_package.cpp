@@ -1,25 +1,11 @@
 #include "package/object_package.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "engine/engine.h"
+#include "package/extraction_folder.h"
 #include "package/package_extractor.h"
 #include "package/package_reader.h"
 
 namespace ixo {
-
-namespace fs = std::filesystem;
-
-std::string EngineTemporaryFolder() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  std::string folder = (tmpdir && *tmpdir) ? tmpdir : "/tmp";
-  if (folder.back() != '/') folder += '/';
-  folder += "zodizarez/";
-  std::error_code error;
-  fs::create_directories(folder, error);
-  return folder;
-}
 
 std::string MakeUniqueId(RandomGenerator& random) {
   static constexpr std::string_view kPattern = "99AAAA9999AAAA99";
@@ -31,18 +17,22 @@ std::string MakeUniqueId(RandomGenerator& random) {
   return id;
 }
 
-bool ExtractPackage(Engine& engine, const ExtractRequest& request) {
-  std::optional<package::PackageHeader> header_only = package::ReadHeader(request.package_path);
-  if (!header_only) return false;
+bool ExtractPackage(Engine& engine, const ExtractRequest& request, std::string& error) {
+  // The directory is checked before any folder is made for it.
+  std::optional<package::PackageIndex> index = package::ReadIndex(request.package_path, error);
+  if (!index) return false;
   std::string destination = request.destination;
-  if (request.make_extraction_folder) {
-    destination = EngineTemporaryFolder() + header_only->object_id + "-" + MakeUniqueId(engine.random) + "/";
-    std::error_code error;
-    fs::create_directories(destination, error);
-  } else if (destination.empty()) {
-    destination = EngineTemporaryFolder();
+  if (request.make_extraction_folder || destination.empty()) {
+    std::optional<std::string> engine_folder = EngineTemporaryFolder(error);
+    if (!engine_folder) return false;
+    destination = *engine_folder;
   }
-  std::string error;
+  if (request.make_extraction_folder) {
+    std::optional<std::string> fresh =
+        CreateFreshFolder(destination, SafeFolderName(index->header.object_id), engine.random, error);
+    if (!fresh) return false;
+    destination = *fresh;
+  }
   std::optional<package::ExtractionReport> report =
       package::ExtractFiles(request.package_path, destination, request.selection, error);
   if (!report) {
@@ -60,15 +50,6 @@ bool ExtractPackage(Engine& engine, const ExtractRequest& request) {
   // once named semaphores exist.
   if (request.register_instance) engine.header.family_id = header.family_id;
   return true;
-}
-
-bool RemoveFolder(const std::string& folder) {
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) return false;
-  bool all_removed = true;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
-    if (!entry.is_directory(error) && !fs::remove(entry.path(), error)) all_removed = false;
-  return all_removed && fs::remove(folder, error);
 }
 
 }  // namespace ixo

@@ -1,5 +1,5 @@
 // The running object and its package: extraction into a fresh folder with the
-// header remembered, unique ids, and removal of the folder at the end.
+// header remembered, and unique ids.
 #pragma once
 
 #include <string>
@@ -19,22 +19,17 @@ struct ExtractRequest {
 };
 
 // Extracts a package and stores its header fields as the current header (and its
-// family id as the extracted family id). With make_extraction_folder a fresh
-// folder under the temporary-files folder becomes the destination and the current
-// extraction folder; without a destination, files go to the engine's own folder
-// there. With register_instance the family id becomes the current family id.
-// False when the package is missing or its directory cannot be trusted.
-bool ExtractPackage(Engine& engine, const ExtractRequest& request);
+// family id as the extracted family id). With make_extraction_folder a folder
+// created afresh in the engine's temporary folder, named from the object id made
+// safe and a unique id, becomes the destination and the current extraction
+// folder; without a destination, files go to the engine's own folder there. With
+// register_instance the family id becomes the current family id. False, with the
+// reason in error, when the package is missing, its directory cannot be trusted
+// or a stored file is damaged; a folder made for the extraction is then removed.
+bool ExtractPackage(Engine& engine, const ExtractRequest& request, std::string& error);
 
 // 16 characters: two digits, four capitals, four digits, four capitals, two
 // digits, each drawn with one short step of the engine's generator.
 std::string MakeUniqueId(RandomGenerator& random);
-
-// Deletes the files directly inside a folder, then the folder when all are gone.
-bool RemoveFolder(const std::string& folder);
-
-// $TMPDIR (or /tmp) followed by "/zodizarez/": the engine's own temporary folder,
-// created when missing.
-std::string EngineTemporaryFolder();
 
 }  // namespace ixo

@@ -1,12 +1,14 @@
 #include "package/package_extractor.h"
 
+#include <sys/types.h>
+
 #include <cstdio>
-#include <fstream>
+#include <memory>
 
 #include "engine/ascii_case.h"
 #include "package/compression.h"
+#include "package/folder_writer.h"
 #include "package/package_reader.h"
-#include "package/stream_copy.h"
 
 namespace ixo::package {
 
@@ -28,10 +30,22 @@ std::string PrepareSelection(std::string_view selection) {
   return prepared;
 }
 
-// Copies size bytes from the package's current position into a new file.
-bool CopyOut(std::ifstream& package, uint64_t size, const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  return out && CopyBytes(package, out, size);
+// Writes one stored file from the package's current position into file:
+// expanded when it is stored compressed, copied as it is otherwise. Empty when
+// the file is complete, else why not.
+std::string WriteStoredFile(std::FILE* package, const DirectoryEntry& entry, bool compressed, NewFile& file) {
+  FileRangeSource source(package, entry.size);
+  if (compressed && entry.size > 0) {
+    switch (ExpandStream(source, file)) {
+      case ExpandOutcome::kComplete: return "";
+      case ExpandOutcome::kWriteFailed: return "cannot be written whole";
+      case ExpandOutcome::kDamaged: return source.failed() ? "cannot be read" : "is damaged or cut short";
+    }
+  }
+  // A compressed entry of no bytes at all holds an empty file.
+  for (std::string_view chunk = source.NextChunk(); !chunk.empty(); chunk = source.NextChunk())
+    if (!file.Write(chunk)) return "cannot be written whole";
+  return source.failed() ? "cannot be read" : "";
 }
 
 }  // namespace
@@ -45,11 +59,13 @@ std::optional<ExtractionReport> ExtractFiles(const std::string& package_path, co
                                              std::string_view selection, std::string& error) {
   std::optional<PackageIndex> index = ReadIndex(package_path, error);
   if (!index) return std::nullopt;
-  std::ifstream package(package_path, std::ios::binary);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> package(std::fopen(package_path.c_str(), "rb"), std::fclose);
   if (!package) {
     error = "cannot read " + package_path;
     return std::nullopt;
   }
+  std::optional<FolderWriter> folder = FolderWriter::Open(destination_folder, error);
+  if (!folder) return std::nullopt;
   ExtractionReport report;
   report.header = index->header;
   for (const DirectoryEntry& entry : index->entries) {
@@ -58,18 +74,26 @@ std::optional<ExtractionReport> ExtractFiles(const std::string& package_path, co
       report.refused_names.push_back(entry.stored_name);
       continue;
     }
-    std::string stored_path = destination_folder + entry.stored_name;
-    package.clear();
-    package.seekg(static_cast<std::streamoff>(entry.offset));
-    if (!CopyOut(package, entry.size, stored_path)) continue;
-    if (!entry.stored_name.ends_with(kCompressedSuffix)) {
-      report.written.push_back(entry.stored_name);
+    const bool compressed = entry.stored_name.ends_with(kCompressedSuffix);
+    const std::string name =
+        compressed ? entry.stored_name.substr(0, entry.stored_name.size() - kCompressedSuffix.size()) : entry.stored_name;
+    std::string why;
+    std::optional<NewFile> file = folder->Create(name, why);
+    if (!file) {
+      report.skipped.push_back(why);
       continue;
     }
-    std::string plain_name = entry.stored_name.substr(0, entry.stored_name.size() - kCompressedSuffix.size());
-    ExpandFile(stored_path, destination_folder + plain_name);
-    std::remove(stored_path.c_str());
-    report.written.push_back(plain_name);
+    if (fseeko(package.get(), static_cast<off_t>(entry.offset), SEEK_SET) != 0) {
+      error = "cannot read " + package_path;
+      return std::nullopt;
+    }
+    why = WriteStoredFile(package.get(), entry, compressed, *file);
+    if (!why.empty()) {
+      error = "the stored file " + entry.stored_name + " " + why;
+      return std::nullopt;
+    }
+    if (!file->Commit(error)) return std::nullopt;
+    report.written.push_back(name);
   }
   return report;
 }

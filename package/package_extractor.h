@@ -14,14 +14,18 @@ struct ExtractionReport {
   PackageHeader header;
   std::vector<std::string> written;        // plain names of the files written
   std::vector<std::string> refused_names;  // stored names that could leave the folder
+  std::vector<std::string> skipped;        // why a file could not be created, one line each
 };
 
-// Writes the selected entries into destination_folder (which ends with "/" and
-// exists); compressed entries are expanded under their plain names. The selection
-// is any text naming the wanted files ("a.bmp^^b.jpg"); empty selects all. An
-// entry whose stored name is not a plain file name is skipped, and a file that
-// cannot be created is skipped; the rest goes on. A package whose directory does
-// not match the file is refused before anything is written.
+// Writes the selected entries into destination_folder (which exists); compressed
+// entries are expanded under their plain names. The selection is any text naming
+// the wanted files ("a.bmp^^b.jpg"); empty selects all. Files are written through
+// a FolderWriter: never through a link, and each appears only when complete. An
+// entry whose stored name is not a plain file name is skipped, and so is a file
+// that cannot be created; the rest goes on. Refused with a reason in error: a
+// package whose directory does not match the file (before anything is written),
+// and a stored file that is damaged or cut short, or cannot be written whole
+// (nothing of that file is left; the files written before it stay).
 std::optional<ExtractionReport> ExtractFiles(const std::string& package_path, const std::string& destination_folder,
                                              std::string_view selection, std::string& error);
 

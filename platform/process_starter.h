@@ -2,15 +2,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace ixo::platform {
 
 class ProcessStarter {
  public:
   virtual ~ProcessStarter() = default;
-  // parameters is one command-line text; quotes in it group words. Returns
-  // whether the program could be started.
-  virtual bool Open(const std::string& program, const std::string& parameters) = 0;
+  // Starts program with these arguments, each passed as it is: no text is ever
+  // split into words or read by a shell. Returns whether the program started.
+  virtual bool Start(const std::string& program, const std::vector<std::string>& arguments) = 0;
 };
 
 }  // namespace ixo::platform

@@ -10,17 +10,13 @@ namespace ixo::platform {
 
 class SpawnProcessStarter : public ProcessStarter {
  public:
-  // leading_arguments come before the parameters (a host's own switches).
+  // leading_arguments come before the others (a host's own switches).
   explicit SpawnProcessStarter(std::vector<std::string> leading_arguments = {})
       : leading_arguments_(std::move(leading_arguments)) {}
-  bool Open(const std::string& program, const std::string& parameters) override;
+  bool Start(const std::string& program, const std::vector<std::string>& arguments) override;
 
  private:
   std::vector<std::string> leading_arguments_;
 };
-
-// Splits a command-line text into words: blanks separate them, double quotes
-// group blanks into a word and are removed.
-std::vector<std::string> SplitCommandLine(const std::string& text);
 
 }  // namespace ixo::platform

@@ -1,17 +1,18 @@
 #include "tools/package_commands.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
 
 #include "app/headless_runner.h"
 #include "engine/script_file.h"
 #include "engine/script_source.h"
+#include "package/extraction_folder.h"
 #include "package/object_package.h"
 #include "package/package_builder.h"
 #include "package/package_extractor.h"
@@ -76,10 +77,17 @@ int RunBuild(const Arguments& arguments) {
   std::ostringstream out, err;
   HeadlessRunner runner(out, err);
   Engine& engine = runner.engine();
-  engine.random.Seed(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-  fs::path staging = EngineTemporaryFolder() + "build-" + MakeUniqueId(engine.random);
+  engine.random.Seed(std::random_device{}());
+  std::string why;
+  std::optional<std::string> temporary = EngineTemporaryFolder(why);
+  std::optional<std::string> staging_folder = temporary ? CreateFreshFolder(*temporary, "build", engine.random, why)
+                                                        : std::nullopt;
+  if (!staging_folder) {
+    std::cerr << "ixo: " << why << "\n";
+    return kExitFailure;
+  }
+  fs::path staging = *staging_folder;
   std::error_code error;
-  fs::create_directories(staging, error);
   for (const fs::directory_entry& entry : fs::directory_iterator(source_folder))
     if (entry.is_regular_file() && entry.path().extension() != ".ixs")
       fs::copy_file(entry.path(), staging / entry.path().filename(), error);
@@ -136,8 +144,9 @@ int RunExtract(const Arguments& arguments) {
   }
   for (const std::string& name : report->refused_names)
     std::cerr << "ixo: refused the stored name " << name << ": it is not a plain file name\n";
+  for (const std::string& why : report->skipped) std::cerr << "ixo: skipped " << why << "\n";
   for (const std::string& name : report->written) std::cout << destination << name << "\n";
-  return report->refused_names.empty() ? 0 : kExitFailure;
+  return report->refused_names.empty() && report->skipped.empty() ? 0 : kExitFailure;
 }
 
 }  // namespace ixo::tool

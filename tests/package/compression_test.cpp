@@ -380,14 +380,20 @@ TEST_F(CompressionFileTest, EmptyFileLeavesTheBareHeader) {
   EXPECT_EQ(ReadFile(Path("restored")), "");
 }
 
-TEST_F(CompressionFileTest, MalformedStreamFails) {
+// A damaged stream leaves no destination behind, and an older file of that
+// name as it was.
+TEST_F(CompressionFileTest, MalformedStreamFailsAndLeavesNothingPartial) {
   WriteFile(Path("magic"), "not a stream");
   EXPECT_FALSE(ExpandFile(Path("magic"), Path("out1")));
-  EXPECT_EQ(ReadFile(Path("out1")), "");
+  EXPECT_FALSE(std::filesystem::exists(Path("out1")));
 
   std::string stream = CompressBytes(MixedData(5000, 11));
   WriteFile(Path("cut"), stream.substr(0, stream.size() - 1));
+  WriteFile(Path("out2"), "older contents");
   EXPECT_FALSE(ExpandFile(Path("cut"), Path("out2")));
+  EXPECT_EQ(ReadFile(Path("out2")), "older contents");
+  // Only the two streams and the older file: no temporary was left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 3);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "package/command_line_build.h"
 #include "package/compression.h"
+#include "package/extraction_folder.h"
 #include "package/object_package.h"
 #include "package/package_builder.h"
 #include "package/package_extractor.h"
@@ -207,7 +208,8 @@ TEST_F(PackageTest, ExtractingIntoAFreshFolderRemembersTheHeader) {
   request.package_path = PackagePath();
   request.make_extraction_folder = true;
   request.register_instance = true;
-  ASSERT_TRUE(ExtractPackage(engine(), request));
+  std::string error;
+  ASSERT_TRUE(ExtractPackage(engine(), request, error)) << error;
   const CurrentHeader& header = engine().header;
   EXPECT_EQ(header.family_id, "FAMILY");
   EXPECT_EQ(header.extracted_family_id, "FAMILY");
@@ -221,7 +223,8 @@ TEST_F(PackageTest, ExtractingIntoAFreshFolderRemembersTheHeader) {
   EXPECT_FALSE(fs::exists(folder));
 
   request.package_path = PackagePath() + ".missing";
-  EXPECT_FALSE(ExtractPackage(engine(), request));
+  EXPECT_FALSE(ExtractPackage(engine(), request, error));
+  EXPECT_NE(error.find(".missing"), std::string::npos) << error;
 }
 
 TEST(UniqueIdTest, FollowsThePatternAndTheGenerator) {

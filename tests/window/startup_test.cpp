@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <utility>
 
 #include "engine/ascii_case.h"
@@ -18,11 +19,11 @@ namespace fs = std::filesystem;
 
 class RecordingStarter : public platform::ProcessStarter {
  public:
-  bool Open(const std::string& program, const std::string& parameters) override {
-    started.emplace_back(program, parameters);
+  bool Start(const std::string& program, const std::vector<std::string>& arguments) override {
+    started.emplace_back(program, arguments);
     return true;
   }
-  std::vector<std::pair<std::string, std::string>> started;
+  std::vector<std::pair<std::string, std::vector<std::string>>> started;
 };
 
 // Packages built from script sources in a folder of the test's own. The folder's
@@ -69,18 +70,36 @@ TEST_F(StartupTest, RunsAPackageAndRemovesItsFolderAfterwards) {
   EXPECT_TRUE(starter_.started.empty());
 }
 
-TEST_F(StartupTest, AFailedExtractionRestartsOnce) {
-  std::string package = (root_ / "Broken.ixo").string();
+// The restart passes the package as one argument, whatever its name holds, and
+// both runs say why the package cannot run.
+TEST_F(StartupTest, AFailedExtractionSaysWhyAndRestartsOnce) {
+  std::string package = (root_ / "We\"ird \"name\" x.ixo").string();
   std::ofstream(package) << "not a package";
   EXPECT_FALSE(runner().RunPackage({"/usr/bin/ixoengine", package, ""}));
   ASSERT_EQ(starter_.started.size(), 1u);
   EXPECT_EQ(starter_.started[0].first, "/usr/bin/ixoengine");
-  EXPECT_EQ(starter_.started[0].second, "\"" + ixo::LowerAscii(package) + "\" \"/norestart\"");
-
-  // The restarted run carries "/norestart" and gives up quietly.
-  EXPECT_FALSE(runner().RunPackage({"/usr/bin/ixoengine", ixo::LowerAscii(package), " /NoRestart "}));
-  EXPECT_EQ(starter_.started.size(), 1u);
+  EXPECT_EQ(starter_.started[0].second, (std::vector<std::string>{ixo::LowerAscii(package), "/norestart"}));
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_NE(reports()[0].find("shorter than a package header"), std::string::npos) << reports()[0];
+  EXPECT_NE(reports()[0].find("trying once more"), std::string::npos) << reports()[0];
   EXPECT_EQ(output(), "");
+
+  // The restarted run carries "/norestart": it tells the user and stops there.
+  EXPECT_FALSE(runner().RunPackage({"/usr/bin/ixoengine", starter_.started[0].second[0], " /NoRestart "}));
+  EXPECT_EQ(starter_.started.size(), 1u);
+  EXPECT_EQ(reports().size(), 2u);
+  EXPECT_EQ(output().find("[message] Cannot open this object : " + ixo::LowerAscii(package)), 0u) << output();
+}
+
+// Each run extracts into a folder of its own, never the same name twice.
+TEST_F(StartupTest, EveryRunGetsANewFolder) {
+  std::string package = BuildObject("event.initialize()\nevent.end()\n");
+  std::set<std::string> folders;
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_TRUE(runner().RunPackage({"/usr/bin/ixoengine", package, ""}));
+    folders.insert(engine().header.extraction_folder);
+  }
+  EXPECT_EQ(folders.size(), 3u);
 }
 
 TEST_F(StartupTest, ExplainsWhatItCannotRun) {

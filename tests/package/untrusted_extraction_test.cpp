@@ -1,0 +1,214 @@
+// Packages from strangers, and strangers sharing the temporary folder: nothing
+// may be written or deleted outside the folder an extraction owns.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "package/compression.h"
+#include "package/extraction_folder.h"
+#include "package/object_package.h"
+#include "package/package_extractor.h"
+#include "package/package_format.h"
+#include "tests/support/script_test.h"
+
+namespace ixo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+void WriteAll(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+// A package written entry by entry, with any object id and any contents.
+std::string HandMadePackage(std::string_view object_id, const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string block(package::kHeaderSize + entries.size() * package::kEntrySize, ' ');
+  block[0] = package::kMarker;
+  package::WriteTextField(block, package::kObjectIdField, object_id);
+  package::WriteTextField(block, package::kCountField, std::to_string(entries.size()));
+  std::string contents;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    size_t at = package::kHeaderSize + i * package::kEntrySize;
+    std::string size = std::to_string(entries[i].second.size());
+    block.replace(at, size.size(), size);
+    block.replace(at + 12, entries[i].first.size(), entries[i].first);
+    contents += entries[i].second;
+  }
+  return block + contents;
+}
+
+size_t CountEntries(const fs::path& folder) {
+  return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// The temporary-files folder of these tests is a folder of their own ($TMPDIR),
+// beside an "outside" folder holding a file that must survive every case.
+class UntrustedExtractionTest : public ScriptTest {
+ protected:
+  UntrustedExtractionTest() {
+    root_ = fs::path(testing::TempDir()) /
+            ("untrusted_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+             std::to_string(getpid()));
+    fs::create_directories(root_ / "tmp");
+    fs::create_directories(root_ / "outside");
+    fs::create_directories(root_ / "out");
+    WriteAll(root_ / "outside" / "precious.txt", "keep me");
+    const char* old = std::getenv("TMPDIR");
+    if (old) saved_tmpdir_ = old;
+    setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+  }
+  ~UntrustedExtractionTest() override {
+    if (saved_tmpdir_.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
+    fs::remove_all(root_);
+  }
+
+  std::string PackagePath() const { return (root_ / "object.ixo").string(); }
+  std::string Out() const { return (root_ / "out").string() + "/"; }
+  fs::path EngineFolder() const { return root_ / "tmp" / "zodizarez"; }
+
+  bool Extract(std::string& error) {
+    ExtractRequest request;
+    request.package_path = PackagePath();
+    request.make_extraction_folder = true;
+    request.register_instance = true;
+    return ExtractPackage(engine(), request, error);
+  }
+
+  void ExpectOutsideUntouched() {
+    EXPECT_EQ(CountEntries(root_ / "outside"), 1u);
+    EXPECT_EQ(ReadAll(root_ / "outside" / "precious.txt"), "keep me");
+  }
+
+  fs::path root_;
+  std::string saved_tmpdir_;
+};
+
+TEST_F(UntrustedExtractionTest, ObjectIdsBecomeSafeFolderNames) {
+  for (std::string_view id : {"../../outside", "/etc", "a/../b", "..", "", "x\\y:z"}) {
+    WriteAll(PackagePath(), HandMadePackage(id, {{"identity.vexe", "script"}}));
+    std::string error;
+    ASSERT_TRUE(Extract(error)) << id << ": " << error;
+    const fs::path folder = engine().header.extraction_folder;
+    EXPECT_EQ(folder.parent_path().parent_path(), EngineFolder()) << id;
+    EXPECT_EQ(ReadAll(folder / "identity.vexe"), "script") << id;
+    EXPECT_TRUE(RemoveFolder(folder.string())) << id;
+  }
+  EXPECT_EQ(SafeFolderName("../../outside"), "______outside");
+  EXPECT_EQ(SafeFolderName(""), "object");
+  EXPECT_EQ(CountEntries(root_), 4u);  // tmp, outside, out and the package: nothing else appeared
+  ExpectOutsideUntouched();
+}
+
+// A link planted where the next extraction folder would be is passed over, and
+// the folder it points to is neither written nor emptied.
+TEST_F(UntrustedExtractionTest, APlantedLinkIsNeverFollowed) {
+  WriteAll(PackagePath(), HandMadePackage("OBJ", {{"precious.txt", "overwritten"}, {"new.txt", "x"}}));
+  std::string error;
+  ASSERT_TRUE(EngineTemporaryFolder(error)) << error;
+  RandomGenerator predicted;
+  predicted.Seed(77);
+  fs::create_directory_symlink(root_ / "outside", EngineFolder() / ("OBJ-" + MakeUniqueId(predicted)));
+
+  engine().random.Seed(77);
+  ASSERT_TRUE(Extract(error)) << error;
+  const std::string folder = engine().header.extraction_folder;
+  EXPECT_FALSE(fs::is_symlink(fs::path(folder).parent_path()));
+  EXPECT_EQ(ReadAll(folder + "precious.txt"), "overwritten");
+  EXPECT_TRUE(RemoveFolder(folder));
+  ExpectOutsideUntouched();
+}
+
+TEST_F(UntrustedExtractionTest, RemovingAFolderNeverReachesOutsideIt) {
+  const fs::path folder = root_ / "tmp" / "run";
+  fs::create_directories(folder);
+  WriteAll(folder / "own.txt", "x");
+  fs::create_symlink(root_ / "outside" / "precious.txt", folder / "link_to_file");
+  fs::create_directory_symlink(root_ / "outside", folder / "link_to_folder");
+  EXPECT_TRUE(RemoveFolder(folder.string() + "/"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder)));
+  ExpectOutsideUntouched();
+
+  // A folder that is itself a link is left alone.
+  fs::create_directory_symlink(root_ / "outside", root_ / "tmp" / "linked");
+  EXPECT_FALSE(RemoveFolder((root_ / "tmp" / "linked").string() + "/"));
+  ExpectOutsideUntouched();
+}
+
+TEST_F(UntrustedExtractionTest, TwoRunsExtractIntoTwoNewFolders) {
+  WriteAll(PackagePath(), HandMadePackage("OBJ", {{"identity.vexe", "script"}}));
+  std::string error;
+  // The same seed gives the same first name: the second run must still get a
+  // folder of its own rather than share the first one's.
+  engine().random.Seed(5);
+  ASSERT_TRUE(Extract(error)) << error;
+  const std::string first = engine().header.extraction_folder;
+  engine().random.Seed(5);
+  ASSERT_TRUE(Extract(error)) << error;
+  const std::string second = engine().header.extraction_folder;
+  EXPECT_NE(first, second);
+  EXPECT_EQ(CountEntries(EngineFolder()), 2u);
+}
+
+TEST_F(UntrustedExtractionTest, ATakenEngineFolderIsReplacedByAPrivateOne) {
+  fs::create_directory_symlink(root_ / "outside", EngineFolder());
+  std::string error;
+  std::optional<std::string> folder = EngineTemporaryFolder(error);
+  ASSERT_TRUE(folder) << error;
+  EXPECT_EQ(*folder, (root_ / "tmp").string() + "/zodizarez-" + std::to_string(getuid()) + "/");
+  struct stat status;
+  ASSERT_EQ(lstat(folder->c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+}
+
+TEST_F(UntrustedExtractionTest, ExtractingNeverWritesThroughALinkInTheDestination) {
+  WriteAll(PackagePath(), HandMadePackage("OBJ", {{"a.txt", "new a"}, {"b.txt", "new b"}}));
+  fs::create_symlink(root_ / "outside" / "precious.txt", Out() + "a.txt");
+  std::string error;
+  std::optional<package::ExtractionReport> report = package::ExtractFiles(PackagePath(), Out(), "", error);
+  ASSERT_TRUE(report) << error;
+  EXPECT_EQ(report->written, (std::vector<std::string>{"b.txt"}));
+  ASSERT_EQ(report->skipped.size(), 1u);
+  EXPECT_NE(report->skipped[0].find("a.txt is a symbolic link"), std::string::npos) << report->skipped[0];
+  EXPECT_TRUE(fs::is_symlink(Out() + "a.txt"));
+  ExpectOutsideUntouched();
+}
+
+// A compressed file whose stream is cut short or damaged fails the whole
+// extraction; nothing of that file is left, and a fresh folder goes entirely.
+TEST_F(UntrustedExtractionTest, DamagedStreamsAreErrorsWithNothingPartialLeft) {
+  const std::string stream = CompressBytes(std::string(20000, 'z') + "tail");
+  struct Case {
+    const char* what;
+    std::string stored;
+  };
+  for (const Case& c : {Case{"cut short", stream.substr(0, stream.size() / 2)},
+                        Case{"one byte missing", stream.substr(0, stream.size() - 1)},
+                        Case{"no header", stream.substr(0, 3)},
+                        Case{"wrong magic byte", "X" + stream.substr(1)}}) {
+    WriteAll(PackagePath(), HandMadePackage("OBJ", {{"first.txt", "whole"}, {"big.txt__", c.stored}}));
+    std::string error;
+    EXPECT_FALSE(package::ExtractFiles(PackagePath(), Out(), "", error)) << c.what;
+    EXPECT_NE(error.find("big.txt__"), std::string::npos) << c.what << ": " << error;
+    EXPECT_FALSE(fs::exists(Out() + "big.txt")) << c.what;
+    EXPECT_EQ(CountEntries(Out()), 1u) << c.what;  // first.txt alone, no temporary
+    fs::remove(Out() + "first.txt");
+
+    EXPECT_FALSE(Extract(error)) << c.what;
+    EXPECT_TRUE(fs::is_empty(EngineFolder())) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace ixo
