@@ -29,6 +29,16 @@ cmp "$work/out/notes.txt" "$work/object/notes.txt"
 head -c 400 "$work/object.ixo" > "$work/cut.ixo"
 if "$ixo" extract "$work/cut.ixo" "$work/cut" 2> /dev/null; then echo "a cut package was extracted"; exit 1; fi
 [ -z "$(ls -A "$work/cut")" ]
+# Extracting over a link in the destination writes nothing through it and says so.
+mkdir -p "$work/linked" "$work/elsewhere"
+printf 'keep me\n' > "$work/elsewhere/notes.txt"
+ln -s "$work/elsewhere/notes.txt" "$work/linked/notes.txt"
+if "$ixo" extract "$work/object.ixo" "$work/linked" > /dev/null 2> "$work/linked.err"; then
+  echo "extracting over a link reported success"; exit 1
+fi
+grep -q 'notes.txt is a symbolic link' "$work/linked.err"
+[ "$(cat "$work/elsewhere/notes.txt")" = "keep me" ]
+cmp "$work/linked/picture.jpg" "$work/object/picture.jpg"
 # The engine runs the package: extracted into a fresh folder, run, and cleaned up.
 export TMPDIR="$work/tmp"
 mkdir -p "$TMPDIR"
