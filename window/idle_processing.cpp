@@ -46,9 +46,11 @@ void ScheduleQueueWakeUp(EngineWindows& windows, uint32_t now) {
   });
 }
 
-bool HasDueEntry(const EventQueue& queue, uint32_t now) {
-  for (const QueuedEvent& entry : queue.entries())
-    if (entry.due_tick <= now) return true;
+// A due entry whose name has no handler stays queued without ever running: it
+// is no reason to come back before sleeping.
+bool HasRunnableDueEntry(const Engine& engine, uint32_t now) {
+  for (const QueuedEvent& entry : engine.queue.entries())
+    if (entry.due_tick <= now && engine.script.FindEvent(entry.name) >= 0) return true;
   return false;
 }
 
@@ -64,7 +66,7 @@ platform::IdleAnswer IdleProcessing(EngineWindows& windows) {
   if (windows.booster) return platform::IdleAnswer::kKeepRunning;
   // Another due entry waits: come back before sleeping, as long as entries are
   // still being consumed (one that cannot run must not keep the loop spinning).
-  if (ran && engine.context.current_line == -1 && HasDueEntry(engine.queue, now))
+  if (ran && engine.context.current_line == -1 && HasRunnableDueEntry(engine, now))
     return platform::IdleAnswer::kRunAgain;
   return platform::IdleAnswer::kDone;
 }
