@@ -235,7 +235,7 @@ void VirtualDesktop::MovePointer(Point position) {
   pointer_ = position;
   WindowId target = pointer_grab_ ? pointer_grab_ : WindowAt(position).window;
   DeliverToWindow(target, [&](VirtualWindow& w) { w.listener->OnMouseMove(ClientPosition(w)); });
-  RunIdle();
+  SettleAfterInput();
 }
 
 void VirtualDesktop::PressButton(MouseButton button) {
@@ -243,7 +243,7 @@ void VirtualDesktop::PressButton(MouseButton button) {
   WindowId target = pointer_grab_ ? pointer_grab_ : WindowAt(pointer_).window;
   pointer_grab_ = target;
   DeliverToWindow(target, [&](VirtualWindow& w) { w.listener->OnMouseDown(button, ClientPosition(w)); });
-  RunIdle();
+  SettleAfterInput();
 }
 
 void VirtualDesktop::ReleaseButton(MouseButton button) {
@@ -251,17 +251,17 @@ void VirtualDesktop::ReleaseButton(MouseButton button) {
   WindowId target = pointer_grab_ ? pointer_grab_ : WindowAt(pointer_).window;
   if (buttons_down_.empty()) pointer_grab_ = 0;
   DeliverToWindow(target, [&](VirtualWindow& w) { w.listener->OnMouseUp(button, ClientPosition(w)); });
-  RunIdle();
+  SettleAfterInput();
 }
 
 void VirtualDesktop::DoubleClick() {
   DeliverToWindow(WindowAt(pointer_).window, [&](VirtualWindow& w) { w.listener->OnDoubleClick(ClientPosition(w)); });
-  RunIdle();
+  SettleAfterInput();
 }
 
 void VirtualDesktop::TurnWheel(bool up) {
   DeliverToWindow(WindowAt(pointer_).window, [&](VirtualWindow& w) { w.listener->OnWheel(up); });
-  RunIdle();
+  SettleAfterInput();
 }
 
 void VirtualDesktop::PressKey(int virtual_key, unsigned char character) {
@@ -269,23 +269,23 @@ void VirtualDesktop::PressKey(int virtual_key, unsigned char character) {
   WindowId target = focus_;
   DeliverToWindow(target, [&](VirtualWindow& w) { w.listener->OnKeyDown(virtual_key); });
   if (character) DeliverToWindow(target, [&](VirtualWindow& w) { w.listener->OnKeyPress(character); });
-  RunIdle();
+  SettleAfterInput();
 }
 
 void VirtualDesktop::ReleaseKey(int virtual_key) {
   keys_down_.erase(virtual_key);
   DeliverToWindow(focus_, [&](VirtualWindow& w) { w.listener->OnKeyUp(virtual_key); });
-  RunIdle();
+  SettleAfterInput();
 }
 
 void VirtualDesktop::RequestClose(WindowId id) {
   DeliverToWindow(id, [](VirtualWindow& w) { w.listener->OnCloseRequest(); });
-  RunIdle();
+  SettleAfterInput();
 }
 
 void VirtualDesktop::SendActivation(WindowId id, bool active) {
   DeliverToWindow(id, [&](VirtualWindow& w) { w.listener->OnActivation(active); });
-  RunIdle();
+  SettleAfterInput();
 }
 
 std::vector<WindowId> VirtualDesktop::StackingOrder() const {
@@ -332,14 +332,38 @@ bool VirtualDesktop::FireDueTimer() {
   return true;
 }
 
-void VirtualDesktop::RunIdle() {
+bool VirtualDesktop::RunIdlePass() {
   DispatchPending();
-  while (application_listener_ && !terminate_requested_) {
-    IdleAnswer answer = application_listener_->OnIdle();
-    DispatchPending();
-    // In virtual time a continuous idle would see nothing change before the next
-    // timer; once per pass is all it needs.
-    if (answer != IdleAnswer::kRunAgain) break;
+  if (!application_listener_ || terminate_requested_) return false;
+  IdleAnswer answer = IdleAnswer::kDone;
+  // Idle time runs queued events: what escapes one goes to the application's
+  // hook, as from any other call into the engine, and the loop goes on.
+  try {
+    answer = application_listener_->OnIdle();
+  } catch (const std::exception& error) {
+    application_listener_->OnException(error.what());
+  }
+  DispatchPending();
+  return answer == IdleAnswer::kRunAgain && !terminate_requested_;
+}
+
+bool VirtualDesktop::RunDueTimersThenIdle() {
+  bool fired = false;
+  bool work_ready = false;
+  while (!terminate_requested_ && FireDueTimer()) {
+    fired = true;
+    work_ready = RunIdlePass();
+  }
+  if (!fired) work_ready = RunIdlePass();
+  return work_ready;
+}
+
+void VirtualDesktop::SettleAfterInput() {
+  const uint64_t until = clock_.elapsed_ms() + kInputSettleMs;
+  bool work_ready = RunIdlePass();
+  while (work_ready && !terminate_requested_ && clock_.elapsed_ms() < until) {
+    clock_.Advance(kIdlePassMs);
+    work_ready = RunDueTimersThenIdle();
   }
 }
 
@@ -352,19 +376,26 @@ std::optional<uint64_t> VirtualDesktop::NextTimerDue() const {
 
 void VirtualDesktop::RunFor(std::optional<uint64_t> run_for_ms) {
   const uint64_t deadline = run_for_ms ? clock_.elapsed_ms() + *run_for_ms : UINT64_MAX;
-  RunIdle();
+  bool work_ready = RunIdlePass();
   while (!terminate_requested_) {
-    while (!terminate_requested_ && FireDueTimer()) RunIdle();
-    if (terminate_requested_) break;
-    std::optional<uint64_t> next = NextTimerDue();
-    // Nothing is scheduled: without input nothing can happen any more, so the
-    // time asked for passes at once.
-    if (!next || *next > deadline) {
-      if (deadline == UINT64_MAX) break;
-      clock_.Advance(deadline - clock_.elapsed_ms());
-      break;
+    const uint64_t now = clock_.elapsed_ms();
+    if (work_ready) {
+      // The pass ran a queued event and another is ready. Running it took real
+      // time, in which timers fall due: a queue that keeps refilling itself
+      // must neither hold the clock still nor starve the timers.
+      if (now >= deadline) break;
+      clock_.Advance(std::min(kIdlePassMs, deadline - now));
+    } else {
+      std::optional<uint64_t> next = NextTimerDue();
+      // Nothing is scheduled: without input nothing can happen any more, so the
+      // time asked for passes at once.
+      if (!next || *next > deadline) {
+        if (deadline != UINT64_MAX) clock_.Advance(deadline - now);
+        break;
+      }
+      if (*next > now) clock_.Advance(*next - now);
     }
-    clock_.Advance(*next - clock_.elapsed_ms());
+    work_ready = RunDueTimersThenIdle();
   }
 }
 

@@ -1,7 +1,9 @@
 // The headless host's window system: a desktop in memory. Windows are rectangles
 // holding the pixels last presented to them, in a stacking order; the pointer,
 // its buttons and the keyboard are driven by the caller; timers run on a virtual
-// clock that jumps straight to the next due timer when nothing else can run.
+// clock that jumps straight to the next due timer when nothing else can run, and
+// steps a millisecond for each idle pass that leaves more queued work ready, as
+// that work would take real time.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,12 @@
 namespace ixo::platform {
 
 inline constexpr Size kDefaultScreenSize{1024, 768};
+
+// Virtual time that one idle pass takes when it runs queued work and more is
+// ready: timers that fall due meanwhile run before the next pass.
+inline constexpr uint64_t kIdlePassMs = 1;
+// How much virtual time the idle work after injected input may take at most.
+inline constexpr uint64_t kInputSettleMs = 100;
 
 struct VirtualWindow {
   WindowId id = 0;
@@ -144,12 +152,15 @@ class VirtualDesktop : public WindowSystem,
   bool TerminateRequested() const override { return terminate_requested_; }
 
   // Runs the loop until termination is requested, nothing is scheduled any more,
-  // or the clock has advanced run_for_ms.
+  // or the clock has advanced run_for_ms; it never advances further.
   void RunFor(std::optional<uint64_t> run_for_ms);
 
   // Input as a user gives it. Each is delivered as the window system would (to
   // the window under the pointer, to the one holding the pressed button, to the
-  // focused one for keys) and is followed by idle time, as the loop would give.
+  // focused one for keys) and is followed by idle time, as the loop would give:
+  // the queued events it caused run before the call returns, for at most
+  // kInputSettleMs of virtual time (a queue that keeps refilling itself gets the
+  // rest in the next RunFor).
   void MovePointer(Point screen_position);
   void PressButton(MouseButton button);
   void ReleaseButton(MouseButton button);
@@ -194,7 +205,14 @@ class VirtualDesktop : public WindowSystem,
   // Delivers posted messages and paints; returns whether there were any.
   bool DispatchPending();
   bool FireDueTimer();
-  void RunIdle();
+  // One idle pass; returns whether more work is ready at once (a due queued event).
+  bool RunIdlePass();
+  // Every due timer, each followed by an idle pass, or one idle pass when none is
+  // due; returns whether the last pass left more work ready.
+  bool RunDueTimersThenIdle();
+  // The idle time after injected input: passes while work is ready, a step of
+  // the clock each, for at most kInputSettleMs.
+  void SettleAfterInput();
   std::optional<uint64_t> NextTimerDue() const;
   template <typename Deliver>
   void DeliverToWindow(WindowId id, Deliver deliver);

@@ -165,7 +165,7 @@ void VirtualDesktop::ClickStatusIcon(WindowId owner, uint64_t mouse_notification
   VirtualWindow* window = Find(owner);
   if (!window || !window->status_icon) return;
   PostPrivateMessage(owner, PrivateMessageNumber(PrivateMessage::kStatusIcon), 0, mouse_notification);
-  RunIdle();
+  SettleAfterInput();
 }
 
 void VirtualDesktop::RegisterAppBar(WindowId id) {

@@ -243,6 +243,28 @@ TEST_F(ControlTest, RunForBoundsTheVirtualClock) {
   EXPECT_EQ(Var("ticks"), "3");
 }
 
+// "spin" queues itself again with no delay every time it runs, for ever.
+TEST_F(ControlTest, RunForEndsOnTimeWhileAnEventQueuesItselfAtOnce) {
+  Load(
+      "event.initialize()\n"
+      "  doevent.spin()\n"
+      "  doevent.later(250)\n"
+      "event.end()\n"
+      "event.spin()\n"
+      "  var.inc(spins)\n"
+      "  doevent.spin()\n"
+      "event.end()\n"
+      "event.later()\n"
+      "  &later_at = time.tick.get()\n"
+      "event.end()\n");
+  runner().Run(1000);
+  EXPECT_EQ(runner().clock().elapsed_ms(), 1000u);
+  EXPECT_EQ(Var("later_at"), "50000") << "the delayed event runs when due: 250 ms in 5-microsecond ticks";
+  const int spins = std::stoi(Var("spins"));
+  EXPECT_GT(spins, 900) << "it ran all along";
+  EXPECT_LE(spins, 1001) << "and each run took virtual time";
+}
+
 TEST_F(ControlTest, TheHostCallsScriptFunctions) {
   Load(
       "function.greet(who,times)\n"
