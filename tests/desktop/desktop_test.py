@@ -476,6 +476,24 @@ class Cases:
             finally:
                 engine.close()
 
+    def test_a_self_queueing_event_leaves_timers_input_and_ending_working(self):
+        # The busy object queues an event again as soon as it has run. Between
+        # its runs the window timer still makes the window taller, a click
+        # still makes it wider, and SIGTERM still ends it.
+        engine = Engine(self.desktop, self.engine_path, self.packages["busy"], self.work)
+        try:
+            window = engine.find_window()
+            self.desktop.wait_geometry(window, lambda x, y, w, h: (x, y, w) == (300, 250, 100) and h >= 105,
+                                       "timer ticks to make the window taller")
+            self.desktop.xdotool("mousemove", 340, 290, "click", 1)
+            self.desktop.wait_geometry(window, lambda x, y, w, h: w == 110, "a click to widen the window to 110")
+            engine.process.send_signal(signal.SIGTERM)
+            code = engine.wait_exit()
+            check(code == 0, f"exit status {code} after SIGTERM: {engine.stderr()}")
+            check(not engine.stderr(), f"error reports: {engine.stderr()}")
+        finally:
+            engine.close()
+
     def test_window_shows_its_back_buffer(self):
         # Nothing is drawn yet: the back buffer, and so the window, is black
         # on the white root, and not a pixel more or less.
