@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test sanitize-test fuzz clean
+.PHONY: all deps configure build run test sanitize-test fuzz fuzz-ci clean
 
 all: build
 
@@ -44,3 +44,13 @@ clean:
 fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DIXO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS on a copy of its seeds (tests/fuzz/corpus/),
+# working in build-fuzz/fuzz-ci/TARGET/; fails on any crash, leak or timeout and
+# says where the failing input was saved. FUZZ_TARGETS picks some targets only.
+FUZZ_SECONDS ?= 60
+FUZZ_TIMEOUT ?= 25
+FUZZ_RSS_MB ?= 4096
+FUZZ_TARGETS ?=
+fuzz-ci: fuzz
+	tests/fuzz/fuzz_ci.sh build-fuzz build-fuzz/fuzz-ci $(FUZZ_SECONDS) $(FUZZ_TIMEOUT) $(FUZZ_RSS_MB) $(FUZZ_TARGETS)
