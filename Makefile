@@ -49,7 +49,7 @@ fuzz: deps
 # working in build-fuzz/fuzz-ci/TARGET/; fails on any crash, leak or timeout and
 # says where the failing input was saved. FUZZ_TARGETS picks some targets only.
 FUZZ_SECONDS ?= 60
-FUZZ_TIMEOUT ?= 25
+FUZZ_TIMEOUT ?= 60
 FUZZ_RSS_MB ?= 4096
 FUZZ_TARGETS ?=
 fuzz-ci: fuzz

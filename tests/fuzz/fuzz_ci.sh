@@ -34,7 +34,9 @@ for target in "${targets[@]}"; do
   mkdir -p "$work/home" "$work/tmp" "$work/cwd" "$work/crashes"
   cp -r "$seeds" "$work/corpus"
   started=$SECONDS
+  # Undefined behaviour stops the run as a crash does, as it does in make sanitize-test.
   (cd "$work/cwd" && HOME=$work/home IXO_HOME=$work/home TMPDIR=$work/tmp \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$binary" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb="$rss_mb" \
     -artifact_prefix="$work/crashes/" -print_final_stats=1 "$work/corpus") > "$work/log" 2>&1
   status=$?
@@ -46,8 +48,11 @@ for target in "${targets[@]}"; do
   fi
   failed+=("$target")
   echo "fuzz-ci: $target FAILED (exit $status) after $((SECONDS - started)) s; log: $work/log"
-  # What went wrong and the first frames of the stack.
-  grep -E '^==[0-9]+==ERROR|^SUMMARY|ALARM|out-of-memory|Direct leak|^ +#[0-9] ' "$work/log" | head -20 | sed 's/^/  /'
+  # What went wrong, and the first frames of the first stack that are not the
+  # standard library's or the fuzzer's.
+  awk '/ERROR:|runtime error:|^SUMMARY:|Direct leak/ { print "  " $0; if (!seen) stack = seen = 1; next }
+       stack && /^ *#[0-9]+ / { if ($0 !~ /\/usr\/|fuzzer::|libc_start|_start /) { print "  " $0; if (++shown == 8) stack = 0 }; next }
+       stack && shown && /^$/ { stack = 0 }' "$work/log" | head -24
   for input in "$work"/crashes/*; do
     [ -e "$input" ] && echo "  input saved at $input"
   done
