@@ -13,6 +13,7 @@
 #include "engine/dispatcher.h"
 #include "engine/execution_context.h"
 #include "engine/line_cache.h"
+#include "engine/memory_budget.h"
 #include "engine/random_generator.h"
 #include "engine/script_image.h"
 #include "engine/startup_state.h"
@@ -90,7 +91,9 @@ class Engine {
   CommandSlots slots;
   ExecutionContext context;
   EventQueue queue;
-  VariableTable variables;
+  // What the object's data may take; declared before everything charged to it.
+  MemoryBudget memory;
+  VariableTable variables{memory};
   ControlState control;
   BlockScanner blocks{script};
   RandomGenerator random;

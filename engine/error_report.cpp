@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/event_runner.h"
+#include "engine/messages.h"
 #include "engine/tokens.h"
 
 namespace ixo {
@@ -64,6 +65,8 @@ void ReportError(Engine& engine, std::string_view message) {
   if (engine.hooks.on_error_report) engine.hooks.on_error_report(context.last_error);
   RaiseEvent(engine, "error", false, 0, false);
 }
+
+void ReportMemoryLimit(Engine& engine) { ReportError(engine, message::MemoryLimit(engine.memory.limit())); }
 
 int EngineMessageBox(Engine& engine, std::string_view text, unsigned style) {
   if (engine.hooks.before_message_box) engine.hooks.before_message_box();

@@ -15,6 +15,9 @@ class Engine;
 // while "_initialize" runs and while error reporting is switched off.
 void ReportError(Engine& engine, std::string_view message);
 
+// Reports a growth the engine's memory budget refused.
+void ReportMemoryLimit(Engine& engine);
+
 // The report text alone, with token bytes shown as source characters.
 std::string BuildErrorReport(const Engine& engine, std::string_view message);
 

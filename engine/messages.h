@@ -1,6 +1,9 @@
 // The interpreter's own message texts, exactly as scripts and users see them.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace ixo::message {
 
 inline constexpr const char* kBadCondition =
@@ -16,5 +19,11 @@ inline constexpr const char* kInvalidIndex =
     "Invalid variable index, index out of bound or unknown variable command.";
 inline constexpr const char* kInvalidWindowIndex = "The window index is invalid.";
 inline constexpr const char* kInvalidDynamicName = "Invalid dynamic name. Dynamic naming variable does not exists.";
+
+// A growth of the object's data that its memory budget refuses.
+inline std::string MemoryLimit(uint64_t limit_bytes) {
+  return "Not enough memory : the object's data would pass its limit of " + std::to_string(limit_bytes >> 20) +
+         " MB.";
+}
 
 }  // namespace ixo::message

@@ -87,7 +87,9 @@ Result PosEx(Engine& engine) {
   return NumberText(found);
 }
 
-// Occurrences are found ignoring case, left to right, without overlapping.
+// Occurrences are found ignoring case, left to right, without overlapping. Each
+// parameter fits the work buffer, but their product need not fit in memory: the
+// result's length is counted first and must fit the object's memory budget.
 Result Replace(Engine& engine) {
   const std::string& text = engine.slots.P(1);
   const std::string& old_part = engine.slots.P(2);
@@ -95,7 +97,17 @@ Result Replace(Engine& engine) {
   if (old_part.empty()) return text;
   std::string folded_text = LowerAscii(text);
   std::string folded_old = LowerAscii(old_part);
+  uint64_t occurrences = 0;
+  for (size_t found = folded_text.find(folded_old); found != std::string::npos;
+       found = folded_text.find(folded_old, found + old_part.size()))
+    ++occurrences;
+  const uint64_t length = text.size() - occurrences * old_part.size() + occurrences * new_part.size();
+  if (!engine.memory.Allows(length)) {
+    ReportMemoryLimit(engine);
+    return kNoResult;
+  }
   std::string replaced;
+  replaced.reserve(length);
   size_t copied = 0;
   for (size_t found = folded_text.find(folded_old); found != std::string::npos;
        found = folded_text.find(folded_old, copied)) {

@@ -1,7 +1,5 @@
 #include "engine/var_family.h"
 
-#include <algorithm>
-
 #include "engine/ascii_case.h"
 #include "engine/engine.h"
 #include "engine/error_report.h"
@@ -19,24 +17,24 @@ constexpr size_t kMaxJoinedLength = 256999;
 
 using Elements = std::vector<std::string>;
 
-Elements* FindElements(Engine& engine, const std::string& name) {
+const Elements* FindElements(Engine& engine, const std::string& name) {
   int index = engine.variables.Find(name);
   return index < 0 ? nullptr : &engine.variables.at(index).elements;
 }
 
-Elements& FindOrCreateElements(Engine& engine, const std::string& name) {
-  return engine.variables.at(FindOrCreateVariable(engine, name)).elements;
-}
-
 Result ArrayCount(Engine& engine) {
-  Elements* elements = FindElements(engine, engine.slots.P(1));
+  const Elements* elements = FindElements(engine, engine.slots.P(1));
   return NumberText(elements ? static_cast<int32_t>(elements->size()) : 0);
 }
 
 Result ArrayGetString(Engine& engine) {
-  Elements& elements = FindOrCreateElements(engine, engine.slots.P(1));
+  int variable = FindOrCreateVariable(engine, engine.slots.P(1));
+  if (variable < 0) return kNoResult;
+  const Elements& elements = engine.variables.at(variable).elements;
   if (elements.empty()) return kNoResult;
-  std::string joined = JoinElements(elements, engine.slots.P(2));
+  // A long separator between many elements could make a join far larger than
+  // the array: it is built only up to the cut.
+  std::string joined = JoinElements(elements, engine.slots.P(2), kMaxJoinedLength + 1);
   if (joined.size() > kMaxJoinedLength) {
     joined.resize(kMaxJoinedLength);
     ReportError(engine, "The joined array is longer than 256999 characters; it was cut there.");
@@ -45,48 +43,33 @@ Result ArrayGetString(Engine& engine) {
 }
 
 Result ArrayClear(Engine& engine) {
-  Elements* elements = FindElements(engine, engine.slots.P(1));
+  int variable = engine.variables.Find(engine.slots.P(1));
   int keep = EvaluateNumber(engine.slots.P(2), 0);
-  if (!elements || keep < 0 || static_cast<size_t>(keep) >= elements->size()) return kNoResult;
-  if (keep == 0) {
-    elements->resize(1);
-    (*elements)[0].clear();
-  } else {
-    elements->resize(keep);
-  }
+  if (variable < 0 || keep < 0 || static_cast<size_t>(keep) >= engine.variables.at(variable).elements.size())
+    return kNoResult;
+  engine.variables.Truncate(variable, static_cast<size_t>(keep));
   return kNoResult;
 }
 
 Result ArrayRemove(Engine& engine) {
-  Elements& elements = FindOrCreateElements(engine, engine.slots.P(1));
-  int index = EvaluateNumber(engine.slots.P(2), 0);
-  if (index < 0 || static_cast<size_t>(index) >= elements.size()) return kNoResult;
-  if (elements.size() == 1) elements[0].clear();
-  else elements.erase(elements.begin() + index);
+  int variable = FindOrCreateVariable(engine, engine.slots.P(1));
+  if (variable >= 0) engine.variables.Remove(variable, EvaluateNumber(engine.slots.P(2), 0));
   return kNoResult;
 }
 
 Result ArrayInsert(Engine& engine) {
   int variable = FindOrCreateVariable(engine, engine.slots.P(1));
-  Elements& elements = engine.variables.at(variable).elements;
   int index = EvaluateNumber(engine.slots.P(2), 0);
-  if (index < 0) return kNoResult;
-  if (static_cast<size_t>(index) < elements.size()) {
-    if (elements.size() > static_cast<size_t>(kMaxElementIndex)) {
-      ReportError(engine, message::kInvalidIndex);
-      return kNoResult;
-    }
-    elements.insert(elements.begin() + index, engine.slots.P(3));
-  } else if (!SetElement(engine, variable, index, engine.slots.P(3))) {
-    ReportError(engine, message::kInvalidIndex);
-  }
+  if (variable < 0 || index < 0) return kNoResult;
+  CheckStored(engine, engine.variables.Insert(variable, index, engine.slots.P(3)));
   return kNoResult;
 }
 
 Result ArraySort(Engine& engine) {
-  if (Elements* elements = FindElements(engine, engine.slots.P(1)))
-    std::sort(elements->begin(), elements->end(),
-              [](const std::string& a, const std::string& b) { return CompareIgnoringCase(a, b) < 0; });
+  int variable = engine.variables.Find(engine.slots.P(1));
+  if (variable < 0) return kNoResult;
+  engine.variables.Sort(variable,
+                        [](const std::string& a, const std::string& b) { return CompareIgnoringCase(a, b) < 0; });
   return kNoResult;
 }
 
@@ -141,8 +124,7 @@ Result Set(Engine& engine) {
   int variable = VariableIndexParameter(engine);
   int element = EvaluateNumber(engine.slots.P(2), 0);
   if (variable < 0 || element < 0) return kNoResult;
-  if (!SetElement(engine, variable, element, engine.slots.P(3)))
-    ReportError(engine, message::kInvalidIndex);
+  SetElement(engine, variable, element, engine.slots.P(3));
   return kNoResult;
 }
 

@@ -42,7 +42,9 @@ Handled RoundedShape(Target& t, bool elliptic) {
 std::vector<platform::Point> PointsOfArray(Engine& engine, const std::string& name) {
   std::vector<platform::Point> points;
   if (name.empty()) return points;
-  const Variable& array = engine.variables.at(FindOrCreateVariable(engine, name));
+  const int variable = FindOrCreateVariable(engine, name);
+  if (variable < 0) return points;
+  const Variable& array = engine.variables.at(variable);
   for (size_t i = 0; i + 1 < array.elements.size(); i += 2)
     points.push_back({EvaluateNumber(array.elements[i], 0), EvaluateNumber(array.elements[i + 1], 0)});
   return points;
