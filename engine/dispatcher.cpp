@@ -1,7 +1,9 @@
 #include "engine/dispatcher.h"
 
 #include "engine/engine.h"
+#include "engine/error_report.h"
 #include "engine/function_call.h"
+#include "engine/memory_budget.h"
 
 namespace ixo {
 
@@ -21,7 +23,15 @@ Result Dispatch(Engine& engine) { return DispatchTo(engine, engine.families.Find
 
 Result DispatchTo(Engine& engine, FamilyHandler handler) {
   if (engine.context.shutting_down) return kNoResult;
-  return handler ? handler(engine) : CallFunctionFromCommand(engine);
+  if (!handler) return CallFunctionFromCommand(engine);
+  // Code far below the families (the picture model) refuses a growth past the
+  // memory budget by throwing; for the script it is an error of this command.
+  try {
+    return handler(engine);
+  } catch (const MemoryLimitExceeded&) {
+    ReportMemoryLimit(engine);
+    return kNoResult;
+  }
 }
 
 }  // namespace ixo

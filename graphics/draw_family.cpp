@@ -22,7 +22,7 @@ namespace ixo {
 namespace graphics {
 
 DrawState& DrawStateOf(Engine& engine) {
-  if (!engine.draw) engine.draw = {new DrawState, [](DrawState* state) { delete state; }};
+  if (!engine.draw) engine.draw = {new DrawState(engine.memory), [](DrawState* state) { delete state; }};
   return *engine.draw;
 }
 

@@ -8,6 +8,8 @@
 namespace ixo::graphics {
 
 struct DrawState {
+  explicit DrawState(MemoryBudget& budget) : memory(budget) {}
+
   MemoryImages memory;
   EffectParameters effects;
   DeformParameters deform;

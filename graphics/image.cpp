@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace ixo::graphics {
 
@@ -57,19 +58,48 @@ const std::vector<uint32_t>& DefaultPalette(int bits) {
   return bits == 1 ? kMono : bits == 4 ? kSixteen : kFull;
 }
 
-Image::Image(int width, int height, int bits) {
+Image::Image(int width, int height, int bits, MemoryBudget* account) : pixels_(account) {
   if (!IsPixelFormat(bits) || !IsAllowedSize(width, height)) return;
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   bits_ = bits;
   stride_ = RowBytes(width_, bits_);
-  pixels_.assign(stride_ * static_cast<size_t>(height_), 0);
+  pixels_ = PixelStore(stride_ * static_cast<size_t>(height_), account);
   if (bits_ <= 8) palette_ = DefaultPalette(bits_);
+}
+
+Image::Image(const Image& other, MemoryBudget* account)
+    : drawing(other.drawing),
+      width_(other.width_),
+      height_(other.height_),
+      bits_(other.bits_),
+      stride_(other.stride_),
+      pixels_(other.pixels_, account),
+      palette_(other.palette_) {}
+
+Image& Image::operator=(const Image& other) {
+  // Copied into the account first: a refusal leaves this image untouched.
+  if (this != &other) *this = Image(other, pixels_.account());
+  return *this;
+}
+
+Image& Image::operator=(Image&& other) {
+  if (this == &other) return *this;
+  pixels_ = std::move(other.pixels_);  // the one step that may refuse, before anything changes
+  drawing = std::move(other.drawing);
+  palette_ = std::move(other.palette_);
+  width_ = std::exchange(other.width_, 0);
+  height_ = std::exchange(other.height_, 0);
+  bits_ = other.bits_;
+  stride_ = std::exchange(other.stride_, 0);
+  return *this;
 }
 
 bool Image::Resize(int width, int height) {
   if (!IsAllowedSize(width, height)) return false;
-  Image resized(width, height, bits_);
+  // Made in this image's account, so the new pixels are charged before they are
+  // allocated; the old ones are given back when the new ones replace them.
+  Image resized(width, height, bits_, pixels_.account());
   resized.palette_ = palette_;
   resized.drawing = drawing;
   const int shared_width = std::min(width_, resized.width_);
@@ -196,7 +226,7 @@ void Image::SetPixel(int x, int y, uint32_t colour) {
 
 void Image::ConvertTo(int bits) {
   if (!IsPixelFormat(bits) || bits == bits_) return;
-  Image converted(width_, height_, bits);
+  Image converted(width_, height_, bits, pixels_.account());
   converted.drawing = drawing;
   // Palette look-ups are slow; neighbouring pixels often share a colour.
   uint32_t last_colour = 0xFFFFFFFF;

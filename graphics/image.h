@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/memory_budget.h"
 #include "graphics/drawing_state.h"
+#include "graphics/pixel_store.h"
 #include "platform/window_system.h"
 
 namespace ixo::graphics {
@@ -30,12 +32,22 @@ bool IsAllowedSize(int width, int height);
 // 24 greys. Colours are numbers with red in the low byte.
 const std::vector<uint32_t>& DefaultPalette(int bits);
 
+// An image that lives in a memory-image slot or a window's back buffer has the
+// account of that place: its pixels are charged to the engine's memory budget,
+// and an operation that would pass the budget throws MemoryLimitExceeded and
+// leaves the image as it was. Other images (temporaries, decoded files) have no
+// account; copies of an image are temporaries until assigned into a place.
 class Image {
  public:
   Image() = default;
   // A black image of that size and format; sizes below 0 count as 0, and a size
   // that is not allowed or a format that does not exist gives an empty image.
-  Image(int width, int height, int bits = 24);
+  Image(int width, int height, int bits = 24, MemoryBudget* account = nullptr);
+  Image(const Image& other) = default;
+  Image(Image&& other) noexcept = default;
+  // Both keep this image's account.
+  Image& operator=(const Image& other);
+  Image& operator=(Image&& other);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -73,6 +85,9 @@ class Image {
   DrawingState drawing;
 
  private:
+  // A copy whose pixels are charged to the account.
+  Image(const Image& other, MemoryBudget* account);
+
   uint32_t IndexAt(int x, int y) const;
   void SetIndex(int x, int y, uint32_t index);
   uint32_t NearestIndex(uint32_t colour) const;
@@ -81,7 +96,7 @@ class Image {
   int height_ = 0;
   int bits_ = 24;
   size_t stride_ = 0;
-  std::vector<uint8_t> pixels_;
+  PixelStore pixels_;
   std::vector<uint32_t> palette_;
 };
 

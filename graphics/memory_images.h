@@ -1,4 +1,5 @@
 // The 256 off-screen images scripts name -1 to -256: slot k holds image -(k + 1).
+// Their pixels are charged to the engine's memory budget.
 #pragma once
 
 #include <array>
@@ -14,11 +15,13 @@ inline constexpr int kCreatableSlots = 255;
 
 class MemoryImages {
  public:
+  explicit MemoryImages(MemoryBudget& budget) : budget_(budget) {}
+
   // The image in the slot, created 1×1 black when the slot is empty; nullptr for
   // a slot outside 0..255.
   Image* Get(int slot) {
     if (slot < 0 || slot >= kMemoryImageSlots) return nullptr;
-    if (!slots_[slot]) slots_[slot] = std::make_unique<Image>(1, 1);
+    if (!slots_[slot]) slots_[slot] = std::make_unique<Image>(1, 1, 24, &budget_);
     return slots_[slot].get();
   }
 
@@ -28,7 +31,7 @@ class MemoryImages {
   int Create() {
     for (int slot = 0; slot < kCreatableSlots; ++slot) {
       if (slots_[slot]) continue;
-      slots_[slot] = std::make_unique<Image>(1, 1);
+      slots_[slot] = std::make_unique<Image>(1, 1, 24, &budget_);
       return slot;
     }
     return -1;
@@ -43,6 +46,7 @@ class MemoryImages {
   }
 
  private:
+  MemoryBudget& budget_;
   std::array<std::unique_ptr<Image>, kMemoryImageSlots> slots_;
 };
 

@@ -51,7 +51,7 @@ void CreateEngineWindow(EngineWindows& windows, int index) {
   window->stored_x = windows.memory_[index].stored_x;
   window->stored_y = windows.memory_[index].stored_y;
   window->animation.direction = windows.memory_[index].direction;
-  window->back_buffer = std::make_unique<graphics::Image>();
+  window->back_buffer = std::make_unique<graphics::Image>(0, 0, 24, &windows.engine.memory);
 
   windows.listeners_[index] = std::make_unique<WindowNotifications>(windows, index);
   window->native = windows.window_system.CreateWindow(*windows.listeners_[index]);
@@ -141,7 +141,7 @@ void EnsureBackBuffer(EngineWindows& windows, int index) {
   EngineWindow* window = windows.at(index);
   if (!window || window->back_buffer) return;
   platform::Rect bounds = windows.window_system.Bounds(window->native);
-  window->back_buffer = std::make_unique<graphics::Image>(bounds.width, bounds.height);
+  window->back_buffer = std::make_unique<graphics::Image>(bounds.width, bounds.height, 24, &windows.engine.memory);
 }
 
 namespace {
