@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/error_report.h"
 #include "engine/line_evaluation.h"
+#include "engine/memory_budget.h"
 #include "engine/messages.h"
 #include "engine/variables.h"
 
@@ -16,6 +17,47 @@ void AssignToLabel(Engine& engine, const std::string& label, const std::string& 
   std::string target = label;
   Result evaluated = EvaluateLine(engine, target, false);
   if (evaluated) AssignVariable(engine, *evaluated, value);
+}
+
+// The lines of the running event, from the current one until it ends.
+void RunLines(Engine& engine) {
+  ExecutionContext& context = engine.context;
+  const ScriptImage& script = engine.script;
+  ++context.run_generation;
+  while (true) {
+    if (context.current_line < 0 || context.current_line >= script.line_count()) {
+      context.current_line = -1;
+      return;
+    }
+    if (context.line_budget != 0 && --context.line_budget == 0) {
+      context.shutting_down = true;
+      context.current_line = -1;
+      return;
+    }
+    context.work_buffer = script.line(context.current_line).text;
+    context.rerun = false;
+    Result result = engine.decoded_lines.Run(engine, context.current_line);
+    context.abort_line = false;
+    // A function call or return has put another line into the work buffer.
+    while (context.rerun) {
+      context.rerun = false;
+      result = EvaluateLine(engine, context.work_buffer, true);
+      context.abort_line = false;
+    }
+
+    // The label read is that of the line where execution stands after the command.
+    if (context.current_line >= 0 && context.current_line < script.line_count() && result) {
+      const std::string& label = script.line(context.current_line).label;
+      if (!label.empty()) AssignToLabel(engine, label, *result);
+    }
+    if (context.current_line == -1 || context.closing) return;
+    if (++context.current_line >= script.line_count()) {
+      ReportError(engine, message::kEndOfCode);
+      // The event has ended; its name must not keep blocking later raises of it.
+      EndRunningEvent(engine);
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -72,42 +114,14 @@ void EndRunningEvent(Engine& engine) {
 }
 
 void RunEventLines(Engine& engine) {
-  ExecutionContext& context = engine.context;
-  const ScriptImage& script = engine.script;
-  ++context.run_generation;
-  while (true) {
-    if (context.current_line < 0 || context.current_line >= script.line_count()) {
-      context.current_line = -1;
-      return;
-    }
-    if (context.line_budget != 0 && --context.line_budget == 0) {
-      context.shutting_down = true;
-      context.current_line = -1;
-      return;
-    }
-    context.work_buffer = script.line(context.current_line).text;
-    context.rerun = false;
-    Result result = engine.decoded_lines.Run(engine, context.current_line);
-    context.abort_line = false;
-    // A function call or return has put another line into the work buffer.
-    while (context.rerun) {
-      context.rerun = false;
-      result = EvaluateLine(engine, context.work_buffer, true);
-      context.abort_line = false;
-    }
-
-    // The label read is that of the line where execution stands after the command.
-    if (context.current_line >= 0 && context.current_line < script.line_count() && result) {
-      const std::string& label = script.line(context.current_line).label;
-      if (!label.empty()) AssignToLabel(engine, label, *result);
-    }
-    if (context.current_line == -1 || context.closing) return;
-    if (++context.current_line >= script.line_count()) {
-      ReportError(engine, message::kEndOfCode);
-      // The event has ended; its name must not keep blocking later raises of it.
-      EndRunningEvent(engine);
-      return;
-    }
+  // A failed allocation ends the event as any escaped failure does, through the
+  // host's catch; on its way out it takes a text that reads well as the last error.
+  try {
+    RunLines(engine);
+  } catch (const NotEnoughMemory&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw NotEnoughMemory();
   }
 }
 

@@ -66,16 +66,23 @@ void PollTick(EngineWindows& windows) {
 
   if (windows.global_clicks_polled) PollGlobalClicks(windows, left_down, right_down, hit);
   bool load_raised = false;
-  for (int index = 0; index < windows.high_water; ++index) {
-    EngineWindow* window = windows.at(index);
-    if (!window || !window->polled) continue;
-    PollEnterExit(windows, *window, hit);
-    // The handler of enter or exit may have closed the window.
-    window = windows.at(index);
-    if (window && window->load_pending) {
-      RaiseLoad(windows, *window);
-      load_raised = true;
+  try {
+    for (int index = 0; index < windows.high_water; ++index) {
+      EngineWindow* window = windows.at(index);
+      if (!window || !window->polled) continue;
+      PollEnterExit(windows, *window, hit);
+      // The handler of enter or exit may have closed the window.
+      window = windows.at(index);
+      if (window && window->load_pending) {
+        load_raised = true;
+        RaiseLoad(windows, *window);
+      }
     }
+  } catch (...) {
+    // A load handler that failed was raised all the same: the window must not
+    // keep the poll timer running for it.
+    if (load_raised) UpdatePolling(windows);
+    throw;
   }
   if (load_raised) UpdatePolling(windows);
 }

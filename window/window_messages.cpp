@@ -111,7 +111,24 @@ void HandleException(EngineWindows& windows, std::string_view message) {
   // every later event queued behind it.
   EndRunningEvent(windows.engine);
   windows.engine.context.last_error = std::string(message);
-  RaiseWindowEvent(windows, "exception", 0);
+  // The handler of "exception" can fail in turn (out of memory again, say);
+  // nothing is left to hear of that, and it must not end the program.
+  try {
+    RaiseWindowEvent(windows, "exception", 0);
+  } catch (const std::exception& error) {
+    EndRunningEvent(windows.engine);
+    windows.engine.context.last_error = error.what();
+  }
+}
+
+void RunGuarded(EngineWindows& windows, const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::bad_alloc&) {
+    HandleException(windows, NotEnoughMemory().what());
+  } catch (const std::exception& error) {
+    HandleException(windows, error.what());
+  }
 }
 
 }  // namespace ixo

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace ixo {
@@ -26,5 +27,10 @@ void HandleWorkAreaChanged(EngineWindows& windows);
 void HandleDisplayChanged(EngineWindows& windows);
 // An error escaped a handler: it becomes the last error and the script hears of it.
 void HandleException(EngineWindows& windows, std::string_view message);
+
+// Runs a call into the script that no host's dispatch guards (the start and the
+// end of an object): an error escaping it takes the path of HandleException
+// instead of ending the program, a failed allocation as "Not enough memory.".
+void RunGuarded(EngineWindows& windows, const std::function<void()>& call);
 
 }  // namespace ixo

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <new>
 #include <stdexcept>
 
 #include "engine/dispatcher.h"
@@ -34,6 +35,8 @@ Result CancelCloseCommand(Engine& engine) {
 
 Result ThrowCommand(Engine& engine) { throw std::runtime_error(engine.slots.P(1)); }
 
+Result OutOfMemoryCommand(Engine&) { throw std::bad_alloc(); }
+
 const FamilyTable& TestFamilies() {
   static const FamilyTable table = [] {
     std::vector<FamilyEntry> entries = StandardFamilyEntries();
@@ -41,6 +44,7 @@ const FamilyTable& TestFamilies() {
     entries.push_back({"close", CloseCommand});
     entries.push_back({"cancelclose", CancelCloseCommand});
     entries.push_back({"throw", ThrowCommand});
+    entries.push_back({"outofmemory", OutOfMemoryCommand});
     return FamilyTable(entries);
   }();
   return table;

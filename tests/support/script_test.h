@@ -5,6 +5,7 @@
 //   close()                  sets the closing flag, as the application's close does
 //   cancelclose()            sets the engine windows' cancel-close flag
 //   throw(TEXT)              throws an exception with that message
+//   outofmemory()            throws std::bad_alloc, as a failed allocation does
 #pragma once
 
 #include <gtest/gtest.h>

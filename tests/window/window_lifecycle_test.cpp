@@ -142,6 +142,12 @@ TEST_F(WindowLifecycleTest, PollingStopsAfterLoadWithoutHandlersForIt) {
   EXPECT_EQ(desktop().timer_count(), 0u);
 }
 
+TEST_F(WindowLifecycleTest, PollingStopsAfterALoadHandlerThatFails) {
+  Start("event.load()\n  outofmemory()\nevent.end()\n");
+  EXPECT_EQ(engine().context.last_error, "Not enough memory.");
+  EXPECT_EQ(windows().poll_timer, 0u);
+}
+
 TEST_F(WindowLifecycleTest, EnterAndExitAreReportedWhileHandled) {
   Start(Handlers({"mouse:enter", "mouse:exit"}));
   Place(0, {100, 100, 50, 50});

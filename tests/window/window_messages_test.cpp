@@ -1,4 +1,5 @@
 #include "tests/window/window_test.h"
+#include "engine/event_runner.h"
 #include "engine/variables.h"
 #include "window/window_messages.h"
 
@@ -98,6 +99,42 @@ TEST_F(WindowMessagesTest, AnEscapedErrorBecomesTheLastErrorAndAnEvent) {
   desktop().PressButton(platform::MouseButton::kLeft);
   EXPECT_EQ(engine().context.last_error, "disk on fire");
   EXPECT_EQ(Var("seen"), "1");
+}
+
+TEST_F(WindowMessagesTest, AFailedAllocationEndsTheEventAsNotEnoughMemoryAndTheObjectGoesOn) {
+  Start("event.mouse:down()\n  var.inc(downs)\n  outofmemory()\n  &never = s(1)\nevent.end()\n"
+        "event.exception()\n  var.inc(seen)\nevent.end()\n");
+  Place(0, {0, 0, 50, 50});
+  for (int press = 0; press < 2; ++press) {
+    desktop().MovePointer({10, 10});
+    desktop().PressButton(platform::MouseButton::kLeft);
+    desktop().ReleaseButton(platform::MouseButton::kLeft);
+  }
+  EXPECT_EQ(engine().context.last_error, "Not enough memory.");
+  EXPECT_EQ(Var("downs"), "2");
+  EXPECT_EQ(Var("seen"), "2");
+  EXPECT_EQ(Var("never"), "<missing>");
+}
+
+// The start and the end of an object run outside any host's dispatch.
+TEST_F(WindowMessagesTest, GuardedCallsTakeTheExceptionPath) {
+  struct Case {
+    const char* event;
+    const char* last_error;
+  };
+  Start("event.fails()\n  throw(disk on fire)\nevent.end()\n"
+        "event.runsout()\n  outofmemory()\nevent.end()\n"
+        "event.exception()\n  var.inc(seen)\n  if({? {&seen} = 3})\n    outofmemory()\n  if.end()\nevent.end()\n");
+  int seen = 0;
+  for (const Case& c : {Case{"fails", "disk on fire"}, Case{"runsout", "Not enough memory."},
+                        // The handler of "exception" fails in turn: that goes no further either.
+                        Case{"fails", "Not enough memory."}}) {
+    SCOPED_TRACE(c.event);
+    EXPECT_NO_THROW(RunGuarded(windows(), [&] { RaiseEvent(engine(), c.event, true, 0, false); }));
+    EXPECT_EQ(engine().context.last_error, c.last_error);
+    EXPECT_EQ(Var("seen"), std::to_string(++seen));
+    EXPECT_EQ(engine().context.current_line, -1);
+  }
 }
 
 TEST_F(WindowMessagesTest, SizeAndDesktopChangesAreReported) {
