@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "app/script_memory_limit.h"
 #include "engine/engine.h"
 #include "engine/family_table.h"
 #include "platform/desktop/gtk_desktop.h"
@@ -34,6 +35,7 @@ int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
   system::LazySettingsStore settings;
   services.settings = &settings;
   Engine engine(services, StandardFamilies());
+  ApplyScriptMemoryLimit(engine, err);
   // An object's author sees the reports in the terminal the object was started from.
   engine.hooks.on_error_report = [&err](const std::string& report) { err << report << "\n\n" << std::flush; };
   EngineWindows windows(engine);

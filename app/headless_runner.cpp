@@ -4,6 +4,7 @@
 #include <iterator>
 #include <ostream>
 
+#include "app/script_memory_limit.h"
 #include "engine/family_table.h"
 #include "engine/script_file.h"
 #include "engine/script_source.h"
@@ -20,6 +21,7 @@ HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, const Famil
                             &desktop_,     &desktop_,  &desktop_, &desktop_, &desktop_, &desktop_,
                             &settings_};
   engine_ = std::make_unique<Engine>(services, families);
+  ApplyScriptMemoryLimit(*engine_, err);
   engine_->hooks.on_error_report = [&err](const std::string& report) { err << report << "\n\n" << std::flush; };
   windows_ = std::make_unique<EngineWindows>(*engine_);
 }
