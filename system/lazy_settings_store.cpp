@@ -26,9 +26,8 @@ std::vector<std::string> LazySettingsStore::ValueNames(Root root, std::string_vi
 std::optional<SettingsValue> LazySettingsStore::ReadValue(Root root, std::string_view path, std::string_view name) {
   return Store().ReadValue(root, path, name);
 }
-bool LazySettingsStore::WriteValue(Root root, std::string_view path, std::string_view name,
-                                   const SettingsValue& value) {
-  return Store().WriteValue(root, path, name, value);
+bool LazySettingsStore::WriteValues(Root root, std::string_view path, const std::vector<NamedValue>& values) {
+  return Store().WriteValues(root, path, values);
 }
 bool LazySettingsStore::DeleteValue(Root root, std::string_view path, std::string_view name) {
   return Store().DeleteValue(root, path, name);

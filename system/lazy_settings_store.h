@@ -20,7 +20,7 @@ class LazySettingsStore : public SettingsStore {
   std::vector<std::string> SubKeys(Root root, std::string_view path) override;
   std::vector<std::string> ValueNames(Root root, std::string_view path) override;
   std::optional<SettingsValue> ReadValue(Root root, std::string_view path, std::string_view name) override;
-  bool WriteValue(Root root, std::string_view path, std::string_view name, const SettingsValue& value) override;
+  bool WriteValues(Root root, std::string_view path, const std::vector<NamedValue>& values) override;
   bool DeleteValue(Root root, std::string_view path, std::string_view name) override;
   const std::string& LastError() const override;
 

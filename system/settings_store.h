@@ -30,6 +30,12 @@ struct ByteValue {
 // A string, a 32-bit integer or raw bytes. Strings are byte strings, as scripts see them.
 using SettingsValue = std::variant<std::string, int32_t, ByteValue>;
 
+// One value of a write of several into a key.
+struct NamedValue {
+  std::string name;
+  SettingsValue value;
+};
+
 class SettingsStore {
  public:
   virtual ~SettingsStore() = default;
@@ -46,8 +52,10 @@ class SettingsStore {
 
   // Nothing when the key or the value is missing.
   virtual std::optional<SettingsValue> ReadValue(Root root, std::string_view path, std::string_view name) = 0;
-  // Creates the key when missing; a value of another type is replaced, its name keeps its first case.
-  virtual bool WriteValue(Root root, std::string_view path, std::string_view name, const SettingsValue& value) = 0;
+  // Creates the key when missing and writes every value at once: afterwards
+  // either all of them are stored or, when it returns false, none. A value of
+  // another type is replaced, its name keeps its first case.
+  virtual bool WriteValues(Root root, std::string_view path, const std::vector<NamedValue>& values) = 0;
   // False when the value was missing.
   virtual bool DeleteValue(Root root, std::string_view path, std::string_view name) = 0;
 
@@ -64,6 +72,9 @@ class SettingsStore {
   std::optional<std::string> ReadBytes(Root root, std::string_view path, std::string_view name) {
     std::optional<ByteValue> value = ReadAs<ByteValue>(root, path, name);
     return value ? std::optional<std::string>(std::move(value->bytes)) : std::nullopt;
+  }
+  bool WriteValue(Root root, std::string_view path, std::string_view name, const SettingsValue& value) {
+    return WriteValues(root, path, {NamedValue{std::string(name), value}});
   }
   bool WriteString(Root root, std::string_view path, std::string_view name, std::string_view text) {
     return WriteValue(root, path, name, SettingsValue(std::string(text)));

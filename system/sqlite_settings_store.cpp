@@ -1,6 +1,7 @@
 #include "system/sqlite_settings_store.h"
 
 #include <system_error>
+#include <thread>
 #include <type_traits>
 
 #include "system/settings_key_path.h"
@@ -21,6 +22,22 @@ constexpr std::string_view kSelectValueNames =
     "SELECT v.name FROM key_values v JOIN keys k ON k.id = v.key_id "
     "WHERE k.root = ?1 AND k.folded_path = ?2 ORDER BY v.folded_name";
 
+constexpr std::string_view kFindKey = "SELECT id FROM keys WHERE root = ?1 AND folded_path = ?2";
+// ?2 is the parent's id; the first writer's case stays, an existing key is left as it is.
+constexpr std::string_view kInsertKey =
+    "INSERT INTO keys (root, parent, name, folded_path) VALUES (?1, ?2, ?3, ?4) "
+    "ON CONFLICT (root, folded_path) DO NOTHING";
+constexpr std::string_view kReadValue =
+    "SELECT v.type, v.data FROM key_values v JOIN keys k ON k.id = v.key_id "
+    "WHERE k.root = ?1 AND k.folded_path = ?2 AND v.folded_name = ?3";
+// An existing value keeps the case of its name and takes the new type and data.
+constexpr std::string_view kWriteValue =
+    "INSERT INTO key_values (key_id, name, folded_name, type, data) VALUES (?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT (key_id, folded_name) DO UPDATE SET type = excluded.type, data = excluded.data";
+constexpr std::string_view kDeleteValue =
+    "DELETE FROM key_values WHERE folded_name = ?3 "
+    "AND key_id = (SELECT id FROM keys WHERE root = ?1 AND folded_path = ?2)";
+
 // A key and all its sub-keys: its own path, and every path that begins with it
 // and "\". Those are the paths from "path\" up to "path]", "]" being the byte after "\".
 constexpr std::string_view kKeyAndSubKeys =
@@ -33,8 +50,9 @@ bool IsLockError(int code) {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-// Journal in WAL mode so that readers never wait for a writer, sync each
-// commit, and make sure the tables exist. Returns why not, or nothing.
+// Journal in WAL mode so that readers never wait for a writer, sync the log
+// only when it is copied into the database (see the header for what that
+// costs), and make sure the tables exist. Returns why not, or nothing.
 std::string SetUpConnection(sqlite3* connection) {
   {
     // Finalized before the schema's transaction, which cannot commit while a statement runs.
@@ -42,11 +60,23 @@ std::string SetUpConnection(sqlite3* connection) {
     if (journal.Step() != SQLITE_ROW) return sqlite3_errmsg(connection);
     if (journal.BytesColumn(0) != "wal") return "the database cannot use a write-ahead log";
   }
-  if (sqlite3_exec(connection, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+  if (sqlite3_exec(connection, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
     return sqlite3_errmsg(connection);
   std::string error;
   if (!PrepareSettingsSchema(connection, error)) return error;
   return std::string();
+}
+
+// Binds ?4 and ?5 of a write of key_values to the value's type and data.
+void BindTypedData(Statement& statement, const SettingsValue& value) {
+  std::visit(
+      [&statement](const auto& data) {
+        using Type = std::decay_t<decltype(data)>;
+        if constexpr (std::is_same_v<Type, std::string>) statement.BindInteger(4, kStringCode).BindText(5, data);
+        if constexpr (std::is_same_v<Type, int32_t>) statement.BindInteger(4, kIntegerCode).BindInteger(5, data);
+        if constexpr (std::is_same_v<Type, ByteValue>) statement.BindInteger(4, kBytesCode).BindBlob(5, data.bytes);
+      },
+      value);
 }
 
 void BindKeyAndSubKeys(Statement& statement, Root root, const std::string& folded) {
@@ -80,13 +110,36 @@ bool SqliteSettingsStore::Connect() {
       reason = opened ? sqlite3_errmsg(opened) : "out of memory";
     } else {
       sqlite3_extended_result_codes(opened, 1);
-      sqlite3_busy_timeout(opened, static_cast<int>(busy_timeout_.count()));
-      reason = SetUpConnection(opened);
-      if (reason.empty()) connection_ = std::move(connection);
+      sqlite3_busy_handler(opened, &SqliteSettingsStore::WaitForLock, this);
+      // Turning a new database to WAL while another engine holds its write
+      // lock fails as busy at once: SQLite does not wait to upgrade the read
+      // the switch began with. Wait and try again here.
+      const auto give_up = std::chrono::steady_clock::now() + busy_timeout_;
+      while (!(reason = SetUpConnection(opened)).empty() && IsLockError(sqlite3_extended_errcode(opened)) &&
+             std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(kLockRetryInterval);
+      if (reason.empty()) {
+        connection_ = std::move(connection);
+        statements_ = std::make_unique<StatementCache>(connection_.get());
+      }
     }
   }
   if (!reason.empty()) last_error_ = "the settings store " + database_.string() + " cannot be opened: " + reason;
   return connection_ != nullptr;
+}
+
+// SQLite's own busy timeout sleeps longer and longer between tries, up to
+// 100 ms. Engines that write one transaction after another take and free the
+// lock many times during such a sleep, so a writer that sleeps through every
+// free moment could wait out the whole timeout and fail. Short, steady tries
+// keep a waiting writer in the race.
+int SqliteSettingsStore::WaitForLock(void* store, int tries_so_far) {
+  SqliteSettingsStore& self = *static_cast<SqliteSettingsStore*>(store);
+  const auto now = std::chrono::steady_clock::now();
+  if (tries_so_far == 0) self.waiting_since_ = now;
+  if (now - self.waiting_since_ >= self.busy_timeout_) return 0;
+  std::this_thread::sleep_for(kLockRetryInterval);
+  return 1;
 }
 
 void SqliteSettingsStore::Fail(std::string_view doing) {
@@ -104,21 +157,21 @@ bool SqliteSettingsStore::InWriteTransaction(std::string_view doing, Body body) 
   // IMMEDIATE takes the write lock before anything is read, waiting up to the
   // busy timeout for other writers. A deferred transaction would read first
   // and could then fail to upgrade without waiting at all.
-  if (sqlite3_exec(connection_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (!statements_->Get("BEGIN IMMEDIATE")->Run()) {
     Fail(doing);
     return false;
   }
-  if (body() && sqlite3_exec(connection_.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  if (body() && statements_->Get("COMMIT")->Run()) return true;
   Fail(doing);
-  sqlite3_exec(connection_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  statements_->Get("ROLLBACK")->Run();
   return false;
 }
 
 bool SqliteSettingsStore::FindKey(Root root, const std::string& folded_path, std::optional<int64_t>& key) {
-  Statement find(connection_.get(), "SELECT id FROM keys WHERE root = ?1 AND folded_path = ?2");
-  find.BindInteger(1, RootCode(root)).BindText(2, folded_path);
-  int result = find.Step();
-  key = result == SQLITE_ROW ? std::optional<int64_t>(find.IntegerColumn(0)) : std::nullopt;
+  StatementCache::Use find = statements_->Get(kFindKey);
+  find->BindInteger(1, RootCode(root)).BindText(2, folded_path);
+  int result = find->Step();
+  key = result == SQLITE_ROW ? std::optional<int64_t>(find->IntegerColumn(0)) : std::nullopt;
   return result == SQLITE_ROW || result == SQLITE_DONE;
 }
 
@@ -129,12 +182,9 @@ std::optional<int64_t> SqliteSettingsStore::CreateKey(Root root, std::string_vie
   for (const std::string& name : ParseKeyPath(path).names) {
     if (!key) return std::nullopt;
     folded = FoldedChild(folded, name);
-    // The first writer's case stays: an existing key is left as it is.
-    Statement insert(connection_.get(),
-                     "INSERT INTO keys (root, parent, name, folded_path) VALUES (?1, ?2, ?3, ?4) "
-                     "ON CONFLICT (root, folded_path) DO NOTHING");
-    insert.BindInteger(1, RootCode(root)).BindInteger(2, *key).BindText(3, name).BindText(4, folded);
-    if (!insert.Run() || !FindKey(root, folded, key)) return std::nullopt;
+    StatementCache::Use insert = statements_->Get(kInsertKey);
+    insert->BindInteger(1, RootCode(root)).BindInteger(2, *key).BindText(3, name).BindText(4, folded);
+    if (!insert->Run() || !FindKey(root, folded, key)) return std::nullopt;
   }
   return key;
 }
@@ -172,10 +222,10 @@ bool SqliteSettingsStore::DeleteKey(Root root, std::string_view path) {
 std::vector<std::string> SqliteSettingsStore::Names(std::string_view sql, Root root, std::string_view path) {
   std::vector<std::string> names;
   if (!Begin()) return names;
-  Statement select(connection_.get(), sql);
-  select.BindInteger(1, RootCode(root)).BindText(2, ParseKeyPath(path).folded);
+  StatementCache::Use select = statements_->Get(sql);
+  select->BindInteger(1, RootCode(root)).BindText(2, ParseKeyPath(path).folded);
   int result;
-  while ((result = select.Step()) == SQLITE_ROW) names.push_back(select.BytesColumn(0));
+  while ((result = select->Step()) == SQLITE_ROW) names.push_back(select->BytesColumn(0));
   if (result != SQLITE_DONE) {
     Fail("list a key");
     names.clear();
@@ -193,55 +243,43 @@ std::vector<std::string> SqliteSettingsStore::ValueNames(Root root, std::string_
 
 std::optional<SettingsValue> SqliteSettingsStore::ReadValue(Root root, std::string_view path, std::string_view name) {
   if (!Begin()) return std::nullopt;
-  Statement read(connection_.get(),
-                 "SELECT v.type, v.data FROM key_values v JOIN keys k ON k.id = v.key_id "
-                 "WHERE k.root = ?1 AND k.folded_path = ?2 AND v.folded_name = ?3");
-  read.BindInteger(1, RootCode(root)).BindText(2, ParseKeyPath(path).folded).BindText(3, FoldName(name));
-  int result = read.Step();
+  StatementCache::Use read = statements_->Get(kReadValue);
+  read->BindInteger(1, RootCode(root)).BindText(2, ParseKeyPath(path).folded).BindText(3, FoldName(name));
+  int result = read->Step();
   if (result == SQLITE_DONE) return std::nullopt;
   if (result != SQLITE_ROW) {
     Fail("read a value");
     return std::nullopt;
   }
-  switch (read.IntegerColumn(0)) {
-    case kStringCode: return SettingsValue(read.BytesColumn(1));
-    case kIntegerCode: return SettingsValue(static_cast<int32_t>(read.IntegerColumn(1)));
-    case kBytesCode: return SettingsValue(ByteValue{read.BytesColumn(1)});
+  switch (read->IntegerColumn(0)) {
+    case kStringCode: return SettingsValue(read->BytesColumn(1));
+    case kIntegerCode: return SettingsValue(static_cast<int32_t>(read->IntegerColumn(1)));
+    case kBytesCode: return SettingsValue(ByteValue{read->BytesColumn(1)});
   }
   last_error_ = "the value " + std::string(name) + " in the settings store has an unknown type";
   return std::nullopt;
 }
 
-bool SqliteSettingsStore::WriteValue(Root root, std::string_view path, std::string_view name,
-                                     const SettingsValue& value) {
-  return InWriteTransaction("write a value", [&] {
+bool SqliteSettingsStore::WriteValues(Root root, std::string_view path, const std::vector<NamedValue>& values) {
+  return InWriteTransaction(values.size() == 1 ? "write a value" : "write values", [&] {
     std::optional<int64_t> key = CreateKey(root, path);
     if (!key) return false;
-    // An existing value keeps the case of its name and takes the new type and data.
-    Statement write(connection_.get(),
-                    "INSERT INTO key_values (key_id, name, folded_name, type, data) VALUES (?1, ?2, ?3, ?4, ?5) "
-                    "ON CONFLICT (key_id, folded_name) DO UPDATE SET type = excluded.type, data = excluded.data");
-    write.BindInteger(1, *key).BindText(2, name).BindText(3, FoldName(name));
-    std::visit(
-        [&write](const auto& data) {
-          using Type = std::decay_t<decltype(data)>;
-          if constexpr (std::is_same_v<Type, std::string>) write.BindInteger(4, kStringCode).BindText(5, data);
-          if constexpr (std::is_same_v<Type, int32_t>) write.BindInteger(4, kIntegerCode).BindInteger(5, data);
-          if constexpr (std::is_same_v<Type, ByteValue>) write.BindInteger(4, kBytesCode).BindBlob(5, data.bytes);
-        },
-        value);
-    return write.Run();
+    for (const NamedValue& value : values) {
+      StatementCache::Use write = statements_->Get(kWriteValue);
+      write->BindInteger(1, *key).BindText(2, value.name).BindText(3, FoldName(value.name));
+      BindTypedData(*write, value.value);
+      if (!write->Run()) return false;
+    }
+    return true;
   });
 }
 
 bool SqliteSettingsStore::DeleteValue(Root root, std::string_view path, std::string_view name) {
   bool deleted = false;
   bool done = InWriteTransaction("delete a value", [&] {
-    Statement erase(connection_.get(),
-                    "DELETE FROM key_values WHERE folded_name = ?3 "
-                    "AND key_id = (SELECT id FROM keys WHERE root = ?1 AND folded_path = ?2)");
-    erase.BindInteger(1, RootCode(root)).BindText(2, ParseKeyPath(path).folded).BindText(3, FoldName(name));
-    if (!erase.Run()) return false;
+    StatementCache::Use erase = statements_->Get(kDeleteValue);
+    erase->BindInteger(1, RootCode(root)).BindText(2, ParseKeyPath(path).folded).BindText(3, FoldName(name));
+    if (!erase->Run()) return false;
     deleted = sqlite3_changes(connection_.get()) > 0;
     return true;
   });

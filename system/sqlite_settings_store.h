@@ -1,15 +1,23 @@
 // The settings store kept in an SQLite database, shared by every engine of the
-// user. Each write is one transaction in WAL mode, synced before it returns, so
-// engines writing at once wait for each other instead of losing writes, and a
-// crash loses nothing that was written. Not for use from several threads.
+// user. Each write is one transaction in WAL mode: engines writing at once wait
+// for each other, and a write either fails and says so or is stored whole.
+//
+// Commits are not synced to the disk one by one (synchronous=NORMAL): the log
+// is synced when it is copied into the database, at the latest when the last
+// engine closes the store. A write that returned true survives the engine
+// crashing or being killed; a power cut or a system crash may lose the writes
+// of the last moments, each one whole, but never damages the database.
+// Not for use from several threads.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "system/settings_store.h"
 #include "system/sqlite_statement.h"
+#include "system/statement_cache.h"
 
 namespace ixo::system {
 
@@ -19,6 +27,9 @@ inline constexpr char kSettingsDatabaseName[] = "registry.db";
 // How long a write waits for other engines before it gives up.
 inline constexpr std::chrono::milliseconds kDefaultBusyTimeout{5000};
 
+// How long a waiting write sleeps between its tries for the lock.
+inline constexpr std::chrono::microseconds kLockRetryInterval{500};
+
 class SqliteSettingsStore : public SettingsStore {
  public:
   // Opens, or creates with its folder, the database. When that fails the
@@ -26,6 +37,9 @@ class SqliteSettingsStore : public SettingsStore {
   // to open the database again on each later operation.
   explicit SqliteSettingsStore(std::filesystem::path database,
                                std::chrono::milliseconds busy_timeout = kDefaultBusyTimeout);
+  // SQLite keeps a pointer to the store for its busy handler.
+  SqliteSettingsStore(const SqliteSettingsStore&) = delete;
+  SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
 
   bool IsOpen() const { return connection_ != nullptr; }
 
@@ -34,7 +48,7 @@ class SqliteSettingsStore : public SettingsStore {
   std::vector<std::string> SubKeys(Root root, std::string_view path) override;
   std::vector<std::string> ValueNames(Root root, std::string_view path) override;
   std::optional<SettingsValue> ReadValue(Root root, std::string_view path, std::string_view name) override;
-  bool WriteValue(Root root, std::string_view path, std::string_view name, const SettingsValue& value) override;
+  bool WriteValues(Root root, std::string_view path, const std::vector<NamedValue>& values) override;
   bool DeleteValue(Root root, std::string_view path, std::string_view name) override;
   const std::string& LastError() const override { return last_error_; }
 
@@ -42,6 +56,8 @@ class SqliteSettingsStore : public SettingsStore {
   // Clears the last error and makes sure the database is open.
   bool Begin();
   bool Connect();
+  // SQLite's busy handler: whether to try for the lock once more.
+  static int WaitForLock(void* store, int tries_so_far);
   // Runs body inside a write transaction, rolled back when body or the commit fails.
   template <typename Body>
   bool InWriteTransaction(std::string_view doing, Body body);
@@ -54,7 +70,10 @@ class SqliteSettingsStore : public SettingsStore {
 
   std::filesystem::path database_;
   std::chrono::milliseconds busy_timeout_;
+  std::chrono::steady_clock::time_point waiting_since_;
   Connection connection_;
+  // Declared after the connection: the statements go before it closes.
+  std::unique_ptr<StatementCache> statements_;
   std::string last_error_;
 };
 

@@ -35,6 +35,12 @@ bool Statement::Run() {
   return result == SQLITE_DONE || result == SQLITE_ROW;
 }
 
+void Statement::Reset() {
+  if (!statement_) return;
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+}
+
 int Statement::ColumnType(int column) const { return sqlite3_column_type(statement_, column); }
 
 std::string Statement::BytesColumn(int column) const {

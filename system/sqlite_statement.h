@@ -29,10 +29,17 @@ class Statement {
   Statement& BindBlob(int index, std::string_view bytes);
   Statement& BindInteger(int index, int64_t number);
 
+  // Whether it prepared; one that did not keeps stepping to the prepare error.
+  bool IsPrepared() const { return statement_ != nullptr; }
+
   // SQLITE_ROW, SQLITE_DONE or the error code (extended).
   int Step();
   // Steps once and tells whether it finished without error, rows or none.
   bool Run();
+
+  // Ends the current run and clears the bindings, ready to run again. Until
+  // then a statement that gave a row keeps its read of the database open.
+  void Reset();
 
   int ColumnType(int column) const;
   std::string BytesColumn(int column) const;

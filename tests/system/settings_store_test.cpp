@@ -134,6 +134,33 @@ TEST_F(SettingsStoreTest, OpeningWithoutCreateLeavesAMissingKeyMissing) {
   EXPECT_TRUE(store.OpenKey(Root::kUsers, "", false));
 }
 
+TEST_F(SettingsStoreTest, ValuesWrittenTogetherAreAllStoredOrNoneAre) {
+  constexpr const char* kDial = "Software\\zodizarez\\FAM\\[Pos]\\dial";
+  constexpr const char* kNew = "Software\\zodizarez\\FAM\\[Pos]\\new";
+  SqliteSettingsStore store = OpenStore();
+  ASSERT_TRUE(store.WriteValues(Root::kCurrentUser, kDial,
+                                {{"Top", 1}, {"Left", 2}, {"Title", std::string("dial")}, {"Height", 3}}))
+      << store.LastError();
+  EXPECT_EQ(store.ValueNames(Root::kCurrentUser, kDial), (Names{"Height", "Left", "Title", "Top"}));
+  EXPECT_EQ(store.ReadString(Root::kCurrentUser, kDial, "title"), "dial");
+
+  // The database refuses the last of the values: the ones before it go too.
+  ASSERT_TRUE(RawDatabase(DatabasePath())
+                  .Exec("CREATE TRIGGER refuse_height BEFORE UPDATE ON key_values WHEN NEW.folded_name = 'height' "
+                        "BEGIN SELECT RAISE(ABORT, 'no room for the height'); END;"
+                        "CREATE TRIGGER refuse_new_height BEFORE INSERT ON key_values WHEN NEW.folded_name = 'height' "
+                        "BEGIN SELECT RAISE(ABORT, 'no room for the height'); END"));
+  EXPECT_FALSE(store.WriteValues(Root::kCurrentUser, kDial, {{"Top", 10}, {"Left", 20}, {"Height", 30}}));
+  EXPECT_NE(store.LastError().find("no room for the height"), std::string::npos) << store.LastError();
+  EXPECT_EQ(store.ReadInteger(Root::kCurrentUser, kDial, "Top"), 1);
+  EXPECT_EQ(store.ReadInteger(Root::kCurrentUser, kDial, "Left"), 2);
+  EXPECT_EQ(store.ReadInteger(Root::kCurrentUser, kDial, "Height"), 3);
+  // A key the failed write would have created is not there either.
+  EXPECT_FALSE(store.WriteValues(Root::kCurrentUser, kNew, {{"Top", 10}, {"Height", 30}}));
+  EXPECT_FALSE(store.OpenKey(Root::kCurrentUser, kNew, false));
+  EXPECT_EQ(store.SubKeys(Root::kCurrentUser, "Software\\zodizarez\\FAM\\[Pos]"), Names{"dial"});
+}
+
 // Keys around "Tree" whose paths begin the same way, and the same path in another root.
 class DeleteKeyTest : public SettingsFolderTest {
  protected:
