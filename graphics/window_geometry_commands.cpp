@@ -1,5 +1,6 @@
 // Where a window is and how large: left, top, width, height, its frame and
 // client area, "pos", the monitor it is on and the bounds of its parent.
+#include "engine/error_report.h"
 #include "engine/value_text.h"
 #include "graphics/window_commands.h"
 #include "graphics/window_position_store.h"
@@ -86,7 +87,9 @@ Handled Position(Target& t) {
     return kDone;
   }
   if (how == "save") {
-    SaveWindowPosition(t.windows, t.index, t.P(1));
+    std::string error;
+    if (!SaveWindowPosition(t.windows, t.index, t.P(1), error))
+      ReportError(t.engine, message::kPositionNotSaved + error);
     return kDone;
   }
   if (how == "load") return FlagText(LoadWindowPosition(t.windows, t.index, t.P(1)));

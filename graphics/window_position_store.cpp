@@ -23,18 +23,18 @@ std::string WindowPositionKey(const std::string& family_id, const std::string& o
   return key + "[Pos]\\" + (name.empty() ? std::to_string(index) : name) + "\\";
 }
 
-void SaveWindowPosition(EngineWindows& windows, int index, const std::string& name) {
+bool SaveWindowPosition(EngineWindows& windows, int index, const std::string& name, std::string& error) {
   system::SettingsStore* store = windows.engine.platform.settings;
   EngineWindow* window = windows.at(index);
-  if (!store || !window) return;
+  if (!store || !window) return true;
   window_commands::Target target{windows.engine, windows, *window, index};
   platform::Rect outer = window_commands::OuterRect(target);
-  if (outer.width == 0 || outer.height == 0) return;
-  const std::string key = KeyOf(windows, index, name);
-  store->WriteInteger(kUserTree, key, "Top", outer.top);
-  store->WriteInteger(kUserTree, key, "Left", outer.left);
-  store->WriteInteger(kUserTree, key, "Width", outer.width);
-  store->WriteInteger(kUserTree, key, "Height", outer.height);
+  if (outer.width == 0 || outer.height == 0) return true;
+  const std::vector<system::NamedValue> position{
+      {"Top", outer.top}, {"Left", outer.left}, {"Width", outer.width}, {"Height", outer.height}};
+  if (store->WriteValues(kUserTree, KeyOf(windows, index, name), position)) return true;
+  error = store->LastError();
+  return false;
 }
 
 bool LoadWindowPosition(EngineWindows& windows, int index, const std::string& name) {

@@ -12,8 +12,16 @@ class EngineWindows;
 std::string WindowPositionKey(const std::string& family_id, const std::string& object_id, int index,
                               const std::string& name);
 
-// Writes Left, Top, Width and Height; a window without width or height is not saved.
-void SaveWindowPosition(EngineWindows& windows, int index, const std::string& name);
+// Reported, with the store's reason after it, when a position cannot be saved.
+namespace message {
+inline constexpr const char* kPositionNotSaved = "The window position cannot be saved : ";
+}  // namespace message
+
+// Writes Left, Top, Width and Height as one write, so that no other engine and
+// no crash ever finds half a position. A window without width or height is not
+// saved, and neither is anything without a store. False, with the store's
+// reason in error, when the store failed to write.
+bool SaveWindowPosition(EngineWindows& windows, int index, const std::string& name, std::string& error);
 
 // Moves and sizes the window as saved; false (the window left alone) when
 // nothing complete was saved or the saved size is empty.

@@ -1,9 +1,13 @@
+#include <sqlite3.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "engine/variables.h"
 #include "graphics/bmp_codec.h"
 #include "graphics/window_position_store.h"
+#include "system/sqlite_settings_store.h"
 #include "tests/window/window_test.h"
 
 namespace ixo {
@@ -206,6 +210,60 @@ TEST_F(WindowFamilyTest, APositionSavedIsRestoredAndAnEmptyOneIsNot) {
   EXPECT_EQ(Window({"main", "pos", "load"}, {"dial"}), "1");
   EXPECT_EQ(Bounds(0), (platform::Rect{70, 80, 40, 30}));
   EXPECT_EQ(window(0).stored_x, 7000);
+}
+
+// A settings store of the test's own, which the test can make refuse writes.
+class RefusedPositionTest : public WindowFamilyTest {
+ protected:
+  RefusedPositionTest() {
+    std::filesystem::remove_all(home_);
+    // The store opens at its first use, after this.
+    setenv("IXO_HOME", home_.c_str(), 1);
+  }
+  ~RefusedPositionTest() override { std::filesystem::remove_all(home_); }
+
+  // From now on the database refuses every write of a Height value.
+  bool RefuseHeights() {
+    sqlite3* database = nullptr;
+    bool done = sqlite3_open((home_ / system::kSettingsDatabaseName).c_str(), &database) == SQLITE_OK &&
+                sqlite3_exec(database,
+                             "CREATE TRIGGER refuse_height BEFORE UPDATE ON key_values "
+                             "WHEN NEW.folded_name = 'height' BEGIN SELECT RAISE(ABORT, 'the disk is full'); END",
+                             nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(database);
+    return done;
+  }
+
+  const std::filesystem::path home_ =
+      std::filesystem::path(testing::TempDir()) / ("refused_position_" + std::to_string(getpid()));
+};
+
+TEST_F(RefusedPositionTest, ASaveTheStoreRefusesIsReportedAndTheSavedPositionStaysWhole) {
+  Start("");
+  Place(0, {70, 80, 40, 30});
+  Window({"main", "pos", "save"}, {"dial"});
+  ASSERT_EQ(AllReports(), "");
+  ASSERT_TRUE(RefuseHeights());
+
+  Place(0, {10, 20, 50, 60});
+  Window({"main", "pos", "save"}, {"dial"});
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_NE(reports()[0].find(message::kPositionNotSaved), std::string::npos) << reports()[0];
+  EXPECT_NE(reports()[0].find("the disk is full"), std::string::npos) << reports()[0];
+  // Nothing of the refused save was kept: the earlier position comes back whole.
+  EXPECT_EQ(Window({"main", "pos", "load"}, {"dial"}), "1");
+  EXPECT_EQ(Bounds(0), (platform::Rect{70, 80, 40, 30}));
+}
+
+TEST_F(RefusedPositionTest, ASaveWithoutAStoreToWriteIntoIsReported) {
+  std::filesystem::create_directories(home_.parent_path());
+  std::ofstream(home_) << "a file where the store's folder should be";
+  Start("");
+  Place(0, {70, 80, 40, 30});
+  Window({"main", "pos", "save"}, {"dial"});
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_NE(reports()[0].find(message::kPositionNotSaved), std::string::npos) << reports()[0];
+  EXPECT_NE(reports()[0].find("cannot be opened"), std::string::npos) << reports()[0];
 }
 
 TEST_F(WindowFamilyTest, PosMovesAndSizesAndRelMovesByAnAmount) {
