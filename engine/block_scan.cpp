@@ -59,7 +59,11 @@ BlockScanner::Kind BlockScanner::Classify(int line) const {
   return Kind::kOther;
 }
 
+// A scan from before the first line has nothing to find: a control command
+// run when no event is running (its event ended earlier in the same line) asks
+// from line -1.
 int BlockScanner::ScanLoop(int from, Kind open, Kind close) const {
+  if (from < 0) return kNotFound;
   int count = 1;
   for (int line = from; line < script_.line_count() - 1; ++line) {
     Kind kind = Classify(line);
@@ -70,6 +74,7 @@ int BlockScanner::ScanLoop(int from, Kind open, Kind close) const {
 }
 
 IfScanStop BlockScanner::ScanIf(int from, int start_count) const {
+  if (from < 0) return {};
   int count = start_count;
   for (int line = from; line < script_.line_count(); ++line) {
     switch (Classify(line)) {

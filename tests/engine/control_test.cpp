@@ -336,5 +336,30 @@ TEST_F(ControlTest, AFreedLoopVariableIsNotWrittenThroughAStaleIndex) {
   EXPECT_TRUE(reports().empty()) << AllReports();
 }
 
+// A loop left in the same line that ended its event has no line to continue
+// from: the exit is a structure error, nothing after it runs, and later
+// events run as usual.
+class ExitAfterEventEndTest : public ScriptTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ExitAfterEventEndTest, FindsNoLineAndEndsQuietly) {
+  Run(std::string("event.initialize()\n"
+                  "  for(i, 0, 3)\n"
+                  "    while(1)\n"
+                  "      &x = s({event.end()}{") +
+      GetParam() +
+      "})\n"
+      "      &after = s(1)\n"
+      "    while.end()\n"
+      "  for.next()\n"
+      "event.end()\n"
+      "event.load()\n"
+      "  &loaded = s(1)\n"
+      "event.end()\n");
+  EXPECT_EQ(Var("after"), "<missing>");
+  EXPECT_EQ(Var("loaded"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExitAfterEventEndTest, testing::Values("for.exit()", "while.exit()"));
+
 }  // namespace
 }  // namespace ixo
