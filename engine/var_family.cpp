@@ -1,6 +1,5 @@
 #include "engine/var_family.h"
 
-#include "engine/ascii_case.h"
 #include "engine/engine.h"
 #include "engine/error_report.h"
 #include "engine/messages.h"
@@ -67,9 +66,7 @@ Result ArrayInsert(Engine& engine) {
 
 Result ArraySort(Engine& engine) {
   int variable = engine.variables.Find(engine.slots.P(1));
-  if (variable < 0) return kNoResult;
-  engine.variables.Sort(variable,
-                        [](const std::string& a, const std::string& b) { return CompareIgnoringCase(a, b) < 0; });
+  if (variable >= 0) engine.variables.SortIgnoringCase(variable);
   return kNoResult;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ascii_case.h"
 #include "engine/engine.h"
 #include "engine/error_report.h"
 #include "engine/messages.h"
@@ -124,12 +125,8 @@ std::optional<std::string> VariableTable::ChargedCopy(std::string_view text) {
 }
 
 bool VariableTable::StoreText(std::string& element, std::string_view text) {
-  const size_t held = element.capacity();
-  // Copied into the element's own buffer when it fits, unless that would keep a
-  // big buffer for a much shorter text.
-  if (text.size() <= held && (held <= InlineCapacity() || text.size() >= held / 2)) {
-    element.assign(text);
-    if (element.capacity() != held) budget_.Settle(TextBytes(held), TextBytes(element));
+  if (FitsInPlace(element.capacity(), text.size())) {
+    element.assign(text);  // within the capacity: allocates nothing
     return true;
   }
   std::optional<std::string> copy = ChargedCopy(text);
@@ -164,7 +161,7 @@ void VariableTable::Reshape(std::vector<std::string>& elements, Change change) {
   budget_.Settle(before, ElementsBytes(elements));
 }
 
-StoreResult VariableTable::SetElement(int variable, int element, std::string_view text) {
+StoreResult VariableTable::SetElementGrowing(int variable, int element, std::string_view text) {
   if (element < 0 || element > kMaxElementIndex) return StoreResult::kBadIndex;
   std::vector<std::string>& elements = variables_[variable].elements;
   const size_t position = static_cast<size_t>(element);
@@ -256,11 +253,14 @@ void VariableTable::Truncate(int variable, size_t keep) {
   });
 }
 
-void VariableTable::Sort(int variable, bool (*less)(const std::string&, const std::string&)) {
+void VariableTable::SortIgnoringCase(int variable) {
   std::vector<std::string>& elements = variables_[variable].elements;
   // Moving texts around can leave a short text in a long one's buffer and free
   // another: what the elements take is measured again afterwards.
-  Reshape(elements, [&] { std::sort(elements.begin(), elements.end(), less); });
+  Reshape(elements, [&] {
+    std::sort(elements.begin(), elements.end(),
+              [](const std::string& a, const std::string& b) { return CompareIgnoringCase(a, b) < 0; });
+  });
 }
 
 std::string JoinElements(const std::vector<std::string>& elements, std::string_view separator, size_t max_length) {

@@ -52,7 +52,19 @@ class VariableTable {
   const Variable& at(int index) const { return variables_[index]; }
 
   // Stores text at an element, growing the array with "" elements as needed.
-  StoreResult SetElement(int variable, int element, std::string_view text);
+  StoreResult SetElement(int variable, int element, std::string_view text) {
+    // The common case inline: a text stored over one whose buffer holds it,
+    // which allocates nothing and so changes nothing the budget counts.
+    std::vector<std::string>& elements = variables_[variable].elements;
+    if (element >= 0 && static_cast<size_t>(element) < elements.size()) {
+      std::string& slot = elements[element];
+      if (FitsInPlace(slot.capacity(), text.size())) {
+        slot.assign(text);
+        return StoreResult::kStored;
+      }
+    }
+    return SetElementGrowing(variable, element, text);
+  }
   // Replaces every element by the pieces of the text cut at "^^" (no empty last
   // piece; an empty text leaves no element).
   StoreResult SetAll(int variable, std::string_view joined);
@@ -62,7 +74,8 @@ class VariableTable {
   void Remove(int variable, int element);
   // Keeps the first keep elements; keeping 0 leaves one empty element.
   void Truncate(int variable, size_t keep);
-  void Sort(int variable, bool (*less)(const std::string&, const std::string&));
+  // Sorts the elements in ASCII order, ignoring letter case.
+  void SortIgnoringCase(int variable);
 
  private:
   struct NameHash {
@@ -75,6 +88,12 @@ class VariableTable {
     }
   };
 
+  // Whether a text of that length is copied into a buffer of that capacity,
+  // rather than into a new one: it must fit and not leave most of a big buffer unused.
+  bool FitsInPlace(size_t capacity, size_t length) const {
+    return length <= capacity && (capacity <= inline_capacity_ || length >= capacity / 2);
+  }
+  StoreResult SetElementGrowing(int variable, int element, std::string_view text);
   bool StoreText(std::string& element, std::string_view text);
   std::optional<std::string> ChargedCopy(std::string_view text);
   bool ReserveSlots(std::vector<std::string>& elements, size_t needed);
@@ -84,6 +103,8 @@ class VariableTable {
   void Reshape(std::vector<std::string>& elements, Change change);
 
   MemoryBudget& budget_;
+  // Texts up to this length live inside their slot and take no memory of their own.
+  const size_t inline_capacity_ = std::string().capacity();
   std::vector<Variable> variables_;
   std::unordered_map<std::string, int, NameHash, std::equal_to<>> index_by_name_;
 };
