@@ -13,6 +13,7 @@
 #include "package/extraction_folder.h"
 #include "package/object_package.h"
 #include "window/engine_windows.h"
+#include "window/window_messages.h"
 
 namespace ixo {
 
@@ -74,8 +75,8 @@ void RestartOnce(Engine& engine, const RunArguments& arguments, const std::strin
 bool StartLoadedObject(Engine& engine, EngineWindows& windows) {
   engine.startup.time_base_count = engine.platform.clock->HighResolutionCount();
   engine.startup.time_base_frequency = engine.platform.clock->HighResolutionFrequency();
-  RaiseEvent(engine, "_initialize", true, 0, false);
-  RaiseEvent(engine, "initialize", true, 0, false);
+  RunGuarded(windows, [&] { RaiseEvent(engine, "_initialize", true, 0, false); });
+  RunGuarded(windows, [&] { RaiseEvent(engine, "initialize", true, 0, false); });
   if (engine.context.shutting_down || engine.platform.application->TerminateRequested()) return false;
   CreateEngineWindow(windows, 0);
   return true;
@@ -83,7 +84,10 @@ bool StartLoadedObject(Engine& engine, EngineWindows& windows) {
 
 void RunLoadedObject(Engine& engine, EngineWindows& windows, const MessageLoop& message_loop) {
   if (StartLoadedObject(engine, windows)) message_loop();
-  EngineShutdown(windows, true);
+  RunGuarded(windows, [&] { EngineShutdown(windows, true); });
+  // The loop has ended: a shutdown that a failing "unload" or "terminate" cut
+  // short (or that the script refused) still closes the windows.
+  EngineShutdown(windows, false);
 }
 
 bool RunObjectPackage(Engine& engine, EngineWindows& windows, const RunArguments& arguments,

@@ -91,6 +91,20 @@ TEST_F(StartupTest, AFailedExtractionSaysWhyAndRestartsOnce) {
   EXPECT_EQ(output().find("[message] Cannot open this object : " + ixo::LowerAscii(package)), 0u) << output();
 }
 
+// A failed allocation in the first events or the last ones ends that event,
+// not the program: the object still starts, and still closes its windows.
+TEST_F(StartupTest, FailedAllocationsAtStartAndEndAreEscapedErrors) {
+  Run("event.initialize()\n  outofmemory()\n  &never = s(1)\nevent.end()\n"
+      "event.exception()\n  var.inc(exceptions)\nevent.end()\n"
+      "event.load()\n  &loaded = s(1)\nevent.end()\n"
+      "event.terminate()\n  outofmemory()\nevent.end()\n");
+  EXPECT_EQ(Var("never"), "<missing>");
+  EXPECT_EQ(Var("loaded"), "1");
+  EXPECT_EQ(Var("exceptions"), "2");  // one for "initialize", one for "terminate"
+  EXPECT_EQ(engine().context.last_error, "Not enough memory.");
+  EXPECT_TRUE(engine().context.shutting_down);
+}
+
 // Each run extracts into a folder of its own, never the same name twice.
 TEST_F(StartupTest, EveryRunGetsANewFolder) {
   std::string package = BuildObject("event.initialize()\nevent.end()\n");
