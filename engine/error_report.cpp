@@ -43,7 +43,9 @@ std::string BuildErrorReport(const Engine& engine, std::string_view message) {
   const ExecutionContext& context = engine.context;
   std::string block = "#" + std::string(message) + "##Code line :#" + CodeText(engine.slots);
   std::string report;
-  if (context.current_line == -1) {
+  // Below line 0 no event is running: a command given by the host, or a line
+  // that went on after its event ended.
+  if (context.current_line < 0) {
     report = "External error :##" + block + "#" + std::string(message);
   } else {
     if (context.current_event.empty()) report = message;

@@ -47,8 +47,10 @@ Result WhileFamily(Engine& engine) {
     if (control.while_depth < 0) {
       ReportError(engine, kWhileStructure);
     } else {
-      // The run loop advances onto the "while" line, which tests its condition again.
-      engine.context.current_line = control.while_lines[control.while_depth] - 1;
+      // The run loop advances onto the "while" line, which tests its condition
+      // again. A loop begun when no event was running has no line to go back to.
+      const int while_line = control.while_lines[control.while_depth];
+      if (while_line >= 0) engine.context.current_line = while_line - 1;
       --control.while_depth;
     }
   } else if (k2 == "exit") {

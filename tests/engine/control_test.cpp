@@ -359,6 +359,17 @@ TEST_P(ExitAfterEventEndTest, FindsNoLineAndEndsQuietly) {
   EXPECT_EQ(Var("loaded"), "1");
 }
 
+// A loop the host runs with no event running has no line to go back to.
+TEST_F(ControlTest, AWhileEndOutsideAnyEventKeepsTheLineWhereItIs) {
+  Load("event.initialize()\nevent.end()\n");
+  Command({"while"}, {"1"});
+  Command({"while", "end"}, {});
+  EXPECT_EQ(engine().context.current_line, -1);
+  Command({"str", "nothing"}, {});
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_EQ(reports()[0].rfind("External error :", 0), 0u) << reports()[0];
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ExitAfterEventEndTest, testing::Values("for.exit()", "while.exit()"));
 
 }  // namespace
