@@ -167,24 +167,31 @@ StoreResult VariableTable::SetElementGrowing(int variable, int element, std::str
   const size_t position = static_cast<size_t>(element);
   if (position < elements.size())
     return StoreText(elements[position], text) ? StoreResult::kStored : StoreResult::kOverBudget;
-  // The text is charged and built before the array grows, so that a refusal of
-  // either leaves the array as it was.
-  std::optional<std::string> copy = ChargedCopy(text);
+  std::optional<std::string> copy = PrepareStore(elements, position + 1, text);
   if (!copy) return StoreResult::kOverBudget;
+  elements.resize(position + 1);  // within the capacity: allocates nothing
+  elements[position].swap(*copy);
+  return StoreResult::kStored;
+}
+
+// The text is charged and copied and the slots reserved before the array
+// changes, so that a refusal of either leaves the array as it was.
+std::optional<std::string> VariableTable::PrepareStore(std::vector<std::string>& elements, size_t slots,
+                                                       std::string_view text) {
+  std::optional<std::string> copy = ChargedCopy(text);
+  if (!copy) return std::nullopt;
   bool reserved = false;
   try {
-    reserved = ReserveSlots(elements, position + 1);
+    reserved = ReserveSlots(elements, slots);
   } catch (...) {
     budget_.Release(TextBytes(*copy));
     throw;
   }
   if (!reserved) {
     budget_.Release(TextBytes(*copy));
-    return StoreResult::kOverBudget;
+    return std::nullopt;
   }
-  elements.resize(position + 1);  // within the capacity: allocates nothing
-  elements[position].swap(*copy);
-  return StoreResult::kStored;
+  return copy;
 }
 
 StoreResult VariableTable::SetAll(int variable, std::string_view joined) {
@@ -215,19 +222,8 @@ StoreResult VariableTable::Insert(int variable, int element, std::string_view te
   std::vector<std::string>& elements = variables_[variable].elements;
   if (element < 0 || static_cast<size_t>(element) >= elements.size()) return SetElement(variable, element, text);
   if (elements.size() >= kMaxElements) return StoreResult::kBadIndex;
-  std::optional<std::string> copy = ChargedCopy(text);
+  std::optional<std::string> copy = PrepareStore(elements, elements.size() + 1, text);
   if (!copy) return StoreResult::kOverBudget;
-  bool reserved = false;
-  try {
-    reserved = ReserveSlots(elements, elements.size() + 1);
-  } catch (...) {
-    budget_.Release(TextBytes(*copy));
-    throw;
-  }
-  if (!reserved) {
-    budget_.Release(TextBytes(*copy));
-    return StoreResult::kOverBudget;
-  }
   elements.insert(elements.begin() + element, std::move(*copy));  // within the capacity: allocates nothing
   return StoreResult::kStored;
 }

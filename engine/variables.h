@@ -97,6 +97,9 @@ class VariableTable {
   bool StoreText(std::string& element, std::string_view text);
   std::optional<std::string> ChargedCopy(std::string_view text);
   bool ReserveSlots(std::vector<std::string>& elements, size_t needed);
+  // A charged copy of text, with room made for `slots` elements; nothing (and
+  // nothing charged) when the budget refuses either.
+  std::optional<std::string> PrepareStore(std::vector<std::string>& elements, size_t slots, std::string_view text);
   // Runs a change that only moves or frees element memory, settling the budget
   // with what the elements take afterwards.
   template <typename Change>

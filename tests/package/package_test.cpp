@@ -14,6 +14,7 @@
 #include "package/package_extractor.h"
 #include "package/package_format.h"
 #include "package/package_reader.h"
+#include "tests/package/hand_made_package.h"
 #include "tests/support/script_test.h"
 
 namespace ixo {
@@ -21,16 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-void WriteAll(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::HandMadePackage;
+using test::ReadAll;
+using test::WriteAll;
 
 // A source folder, a package path and a destination folder in a fresh temporary folder.
 class PackageTest : public ScriptTest {
@@ -141,24 +135,6 @@ TEST_F(PackageTest, SelectionsPickFilesByName) {
   EXPECT_EQ(StoredNames(), (std::vector<std::string>{"c.txt__"}));
 }
 
-// A package made by hand, entry by entry, for contents no builder would write.
-std::string HandMadePackage(const std::vector<std::pair<std::string, std::string>>& entries,
-                            const std::string& count_text, const std::vector<std::string>& size_texts = {}) {
-  std::string block(package::kHeaderSize + entries.size() * package::kEntrySize, ' ');
-  block[0] = package::kMarker;
-  package::WriteTextField(block, package::kObjectIdField, "HOSTILE");
-  package::WriteTextField(block, package::kCountField, count_text);
-  std::string contents;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    size_t at = package::kHeaderSize + i * package::kEntrySize;
-    std::string size = i < size_texts.size() ? size_texts[i] : std::to_string(entries[i].second.size());
-    block.replace(at, size.size(), size);
-    block.replace(at + 12, entries[i].first.size(), entries[i].first);
-    contents += entries[i].second;
-  }
-  return block + contents;
-}
-
 TEST_F(PackageTest, StoredNamesThatLeaveTheFolderAreSkipped) {
   std::string compressed = CompressBytes("escaped");
   WriteAll(PackagePath(), HandMadePackage({{"../evil.txt", "x"},
@@ -168,7 +144,7 @@ TEST_F(PackageTest, StoredNamesThatLeaveTheFolderAreSkipped) {
                                            {"..__", compressed},
                                            {std::string("nul\0.txt", 8), "x"},
                                            {"good.txt", "good"}},
-                                          "7"));
+                                          {.count_text = "7"}));
   std::string error;
   std::optional<package::ExtractionReport> report = package::ExtractFiles(PackagePath(), Out(), "", error);
   ASSERT_TRUE(report) << error;
@@ -183,15 +159,17 @@ TEST_F(PackageTest, DamagedDirectoriesAreRefusedBeforeAnythingIsWritten) {
     const char* what;
     std::string bytes;
   };
-  std::string whole = HandMadePackage({{"a.txt", "aaaa"}, {"b.txt", "bbbb"}}, "2");
-  for (const Case& c : {Case{"contents cut short", whole.substr(0, whole.size() - 1)},
-                        Case{"directory cut short", whole.substr(0, package::kHeaderSize + 60)},
-                        Case{"header cut short", whole.substr(0, 200)},
-                        Case{"count not a number", HandMadePackage({{"a.txt", "a"}}, "x1")},
-                        Case{"count larger than the file", HandMadePackage({{"a.txt", "a"}}, "4000")},
-                        Case{"negative size", HandMadePackage({{"a.txt", "a"}}, "1", {"-1"})},
-                        Case{"size not a number", HandMadePackage({{"a.txt", "a"}}, "1", {"1e3"})},
-                        Case{"size past the end", HandMadePackage({{"a.txt", "a"}}, "1", {"999999999999"})}}) {
+  std::string whole = HandMadePackage({{"a.txt", "aaaa"}, {"b.txt", "bbbb"}});
+  for (const Case& c :
+       {Case{"contents cut short", whole.substr(0, whole.size() - 1)},
+        Case{"directory cut short", whole.substr(0, package::kHeaderSize + 60)},
+        Case{"header cut short", whole.substr(0, 200)},
+        Case{"count not a number", HandMadePackage({{"a.txt", "a"}}, {.count_text = "x1"})},
+        Case{"count larger than the file", HandMadePackage({{"a.txt", "a"}}, {.count_text = "4000"})},
+        Case{"negative size", HandMadePackage({{"a.txt", "a"}}, {.count_text = "1", .size_texts = {"-1"}})},
+        Case{"size not a number", HandMadePackage({{"a.txt", "a"}}, {.count_text = "1", .size_texts = {"1e3"}})},
+        Case{"size past the end",
+             HandMadePackage({{"a.txt", "a"}}, {.count_text = "1", .size_texts = {"999999999999"}})}}) {
     WriteAll(PackagePath(), c.bytes);
     std::string error;
     EXPECT_FALSE(package::ExtractFiles(PackagePath(), Out(), "", error)) << c.what;

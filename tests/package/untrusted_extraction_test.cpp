@@ -6,15 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "package/compression.h"
 #include "package/extraction_folder.h"
 #include "package/object_package.h"
 #include "package/package_extractor.h"
-#include "package/package_format.h"
+#include "tests/package/hand_made_package.h"
 #include "tests/support/script_test.h"
 
 namespace ixo {
@@ -22,31 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-void WriteAll(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-// A package written entry by entry, with any object id and any contents.
-std::string HandMadePackage(std::string_view object_id, const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string block(package::kHeaderSize + entries.size() * package::kEntrySize, ' ');
-  block[0] = package::kMarker;
-  package::WriteTextField(block, package::kObjectIdField, object_id);
-  package::WriteTextField(block, package::kCountField, std::to_string(entries.size()));
-  std::string contents;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    size_t at = package::kHeaderSize + i * package::kEntrySize;
-    std::string size = std::to_string(entries[i].second.size());
-    block.replace(at, size.size(), size);
-    block.replace(at + 12, entries[i].first.size(), entries[i].first);
-    contents += entries[i].second;
-  }
-  return block + contents;
-}
+using test::HandMadePackage;
+using test::ReadAll;
+using test::WriteAll;
 
 size_t CountEntries(const fs::path& folder) {
   return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
@@ -97,7 +73,7 @@ class UntrustedExtractionTest : public ScriptTest {
 
 TEST_F(UntrustedExtractionTest, ObjectIdsBecomeSafeFolderNames) {
   for (std::string_view id : {"../../outside", "/etc", "a/../b", "..", "", "x\\y:z"}) {
-    WriteAll(PackagePath(), HandMadePackage(id, {{"identity.vexe", "script"}}));
+    WriteAll(PackagePath(), HandMadePackage({{"identity.vexe", "script"}}, {.object_id = std::string(id)}));
     std::string error;
     ASSERT_TRUE(Extract(error)) << id << ": " << error;
     const fs::path folder = engine().header.extraction_folder;
@@ -114,7 +90,7 @@ TEST_F(UntrustedExtractionTest, ObjectIdsBecomeSafeFolderNames) {
 // A link planted where the next extraction folder would be is passed over, and
 // the folder it points to is neither written nor emptied.
 TEST_F(UntrustedExtractionTest, APlantedLinkIsNeverFollowed) {
-  WriteAll(PackagePath(), HandMadePackage("OBJ", {{"precious.txt", "overwritten"}, {"new.txt", "x"}}));
+  WriteAll(PackagePath(), HandMadePackage({{"precious.txt", "overwritten"}, {"new.txt", "x"}}, {.object_id = "OBJ"}));
   std::string error;
   ASSERT_TRUE(EngineTemporaryFolder(error)) << error;
   RandomGenerator predicted;
@@ -147,7 +123,7 @@ TEST_F(UntrustedExtractionTest, RemovingAFolderNeverReachesOutsideIt) {
 }
 
 TEST_F(UntrustedExtractionTest, TwoRunsExtractIntoTwoNewFolders) {
-  WriteAll(PackagePath(), HandMadePackage("OBJ", {{"identity.vexe", "script"}}));
+  WriteAll(PackagePath(), HandMadePackage({{"identity.vexe", "script"}}, {.object_id = "OBJ"}));
   std::string error;
   // The same seed gives the same first name: the second run must still get a
   // folder of its own rather than share the first one's.
@@ -173,7 +149,7 @@ TEST_F(UntrustedExtractionTest, ATakenEngineFolderIsReplacedByAPrivateOne) {
 }
 
 TEST_F(UntrustedExtractionTest, ExtractingNeverWritesThroughALinkInTheDestination) {
-  WriteAll(PackagePath(), HandMadePackage("OBJ", {{"a.txt", "new a"}, {"b.txt", "new b"}}));
+  WriteAll(PackagePath(), HandMadePackage({{"a.txt", "new a"}, {"b.txt", "new b"}}, {.object_id = "OBJ"}));
   fs::create_symlink(root_ / "outside" / "precious.txt", Out() + "a.txt");
   std::string error;
   std::optional<package::ExtractionReport> report = package::ExtractFiles(PackagePath(), Out(), "", error);
@@ -195,9 +171,8 @@ TEST_F(UntrustedExtractionTest, DamagedStreamsAreErrorsWithNothingPartialLeft) {
   };
   for (const Case& c : {Case{"cut short", stream.substr(0, stream.size() / 2)},
                         Case{"one byte missing", stream.substr(0, stream.size() - 1)},
-                        Case{"no header", stream.substr(0, 3)},
-                        Case{"wrong magic byte", "X" + stream.substr(1)}}) {
-    WriteAll(PackagePath(), HandMadePackage("OBJ", {{"first.txt", "whole"}, {"big.txt__", c.stored}}));
+                        Case{"no header", stream.substr(0, 3)}, Case{"wrong magic byte", "X" + stream.substr(1)}}) {
+    WriteAll(PackagePath(), HandMadePackage({{"first.txt", "whole"}, {"big.txt__", c.stored}}, {.object_id = "OBJ"}));
     std::string error;
     EXPECT_FALSE(package::ExtractFiles(PackagePath(), Out(), "", error)) << c.what;
     EXPECT_NE(error.find("big.txt__"), std::string::npos) << c.what << ": " << error;
