@@ -14,14 +14,14 @@
 
 namespace ixo::test {
 
-inline std::string ReadAll(const std::filesystem::path &path) {
+inline std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::stringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
 }
 
-inline void WriteAll(const std::filesystem::path &path, std::string_view bytes) {
+inline void WriteAll(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
@@ -31,8 +31,8 @@ struct HandMadeHeader {
   std::vector<std::string> size_texts = {};  // missing ones: each entry's real size
 };
 
-inline std::string HandMadePackage(const std::vector<std::pair<std::string, std::string>> &entries,
-                                   const HandMadeHeader &header = {}) {
+inline std::string HandMadePackage(const std::vector<std::pair<std::string, std::string>>& entries,
+                                   const HandMadeHeader& header = {}) {
   std::string block(package::kHeaderSize + entries.size() * package::kEntrySize, ' ');
   block[0] = package::kMarker;
   package::WriteTextField(block, package::kObjectIdField, header.object_id);
