@@ -105,6 +105,9 @@ Result ReturnFromFunction(Engine& engine) {
   std::string value = IsNumericExpression(p1) ? NumberText(EvaluateNumber(p1, 0)) : p1;
   CallFrame& frame = control.frames[control.call_depth];
   context.work_buffer = std::move(frame.saved_line);
+  // A move hands the work buffer's old storage to the frame; freed here, or a
+  // deep recursion would keep a line's worth of memory in every returned frame.
+  std::string().swap(frame.saved_line);
   int start = frame.evaluation_start, end = frame.evaluation_end;
   if (start >= 0 && end >= start && static_cast<size_t>(end) < context.work_buffer.size()) {
     context.work_buffer.replace(start, end - start + 1, value);

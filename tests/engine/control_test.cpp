@@ -194,6 +194,23 @@ TEST_F(ControlTest, FunctionsComputeWithNestedCallsInReturn) {
   EXPECT_TRUE(reports().empty()) << AllReports();
 }
 
+// Every return hands a line's storage around; the frames it leaves behind keep
+// none of it, however long the lines grew on the way.
+TEST_F(ControlTest, ReturnedFramesKeepNoLineStorage) {
+  Run("event.initialize()\n"
+      "  &r = s({grow(1000)})\n"
+      "event.end()\n"
+      "function.grow(n)\n"
+      "  if({? {&n} <= 0})\n"
+      "    return(end)\n"
+      "  if.end()\n"
+      "  return(" + std::string(50, 'x') + "{grow({num.compute({&n}-1)})})\n");
+  EXPECT_EQ(Var("r"), std::string(50 * 1000, 'x') + "end");
+  size_t kept = 0;
+  for (const CallFrame& frame : engine().control.frames) kept += frame.saved_line.capacity();
+  EXPECT_LT(kept, 1000u * 64) << "bytes kept by returned frames";
+}
+
 TEST_F(ControlTest, DeepRecursionIsRefusedWithMemoryFull) {
   Run(
       "event.initialize()\n"
