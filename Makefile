@@ -49,7 +49,10 @@ fuzz: deps
 # working in build-fuzz/fuzz-ci/TARGET/; fails on any crash, leak or timeout and
 # says where the failing input was saved. FUZZ_TARGETS picks some targets only.
 FUZZ_SECONDS ?= 60
-FUZZ_TIMEOUT ?= 60
+# Per input: bounded scripts can still be slow under the sanitizers (19,000 levels
+# of recursion copying long lines take minutes there, under two seconds natively);
+# only an input that runs longer than this counts as a hang.
+FUZZ_TIMEOUT ?= 300
 FUZZ_RSS_MB ?= 4096
 FUZZ_TARGETS ?=
 fuzz-ci: fuzz
