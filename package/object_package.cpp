@@ -34,7 +34,7 @@ bool ExtractPackage(Engine& engine, const ExtractRequest& request, std::string& 
     destination = *fresh;
   }
   std::optional<package::ExtractionReport> report =
-      package::ExtractFiles(request.package_path, destination, request.selection, error);
+      package::ExtractFiles(request.package_path, *index, destination, request.selection, error);
   if (!report) {
     if (request.make_extraction_folder) RemoveFolder(destination);
     return false;

@@ -59,6 +59,12 @@ std::optional<ExtractionReport> ExtractFiles(const std::string& package_path, co
                                              std::string_view selection, std::string& error) {
   std::optional<PackageIndex> index = ReadIndex(package_path, error);
   if (!index) return std::nullopt;
+  return ExtractFiles(package_path, *index, destination_folder, selection, error);
+}
+
+std::optional<ExtractionReport> ExtractFiles(const std::string& package_path, const PackageIndex& index,
+                                             const std::string& destination_folder, std::string_view selection,
+                                             std::string& error) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> package(std::fopen(package_path.c_str(), "rb"), std::fclose);
   if (!package) {
     error = "cannot read " + package_path;
@@ -67,8 +73,8 @@ std::optional<ExtractionReport> ExtractFiles(const std::string& package_path, co
   std::optional<FolderWriter> folder = FolderWriter::Open(destination_folder, error);
   if (!folder) return std::nullopt;
   ExtractionReport report;
-  report.header = index->header;
-  for (const DirectoryEntry& entry : index->entries) {
+  report.header = index.header;
+  for (const DirectoryEntry& entry : index.entries) {
     if (!IsSelected(entry.stored_name, selection)) continue;
     if (!IsSafeStoredName(entry.stored_name)) {
       report.refused_names.push_back(entry.stored_name);

@@ -29,6 +29,11 @@ struct ExtractionReport {
 std::optional<ExtractionReport> ExtractFiles(const std::string& package_path, const std::string& destination_folder,
                                              std::string_view selection, std::string& error);
 
+// The same for a package whose directory the caller has read and checked already.
+std::optional<ExtractionReport> ExtractFiles(const std::string& package_path, const PackageIndex& index,
+                                             const std::string& destination_folder, std::string_view selection,
+                                             std::string& error);
+
 // Whether an entry's stored name is among the selection, the way extraction tests it.
 bool IsSelected(std::string_view stored_name, std::string_view selection);
 
