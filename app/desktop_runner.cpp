@@ -3,14 +3,14 @@
 #include <ostream>
 
 #include "app/script_memory_limit.h"
-#include "engine/engine.h"
-#include "engine/family_table.h"
+#include "families/families.h"
+#include "interp/engine.h"
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/gtk_message_box.h"
-#include "platform/spawn_process_starter.h"
-#include "platform/system_clock.h"
-#include "system/lazy_settings_store.h"
-#include "window/engine_windows.h"
+#include "platform/posix/spawn_process_starter.h"
+#include "platform/posix/system_clock.h"
+#include "settings/lazy_settings_store.h"
+#include "windows/engine_windows.h"
 
 namespace ixo {
 

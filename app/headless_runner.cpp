@@ -5,9 +5,9 @@
 #include <ostream>
 
 #include "app/script_memory_limit.h"
-#include "engine/family_table.h"
-#include "engine/script_file.h"
-#include "engine/script_source.h"
+#include "families/families.h"
+#include "interp/script_file.h"
+#include "source/script_source.h"
 
 namespace ixo {
 

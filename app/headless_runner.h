@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "app/object_run.h"
-#include "engine/engine.h"
+#include "interp/engine.h"
 #include "platform/headless/headless_message_box.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/headless/virtual_desktop.h"
-#include "platform/spawn_process_starter.h"
-#include "system/lazy_settings_store.h"
-#include "window/engine_windows.h"
+#include "platform/posix/spawn_process_starter.h"
+#include "settings/lazy_settings_store.h"
+#include "windows/engine_windows.h"
 
 namespace ixo {
 

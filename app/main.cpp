@@ -13,9 +13,9 @@
 
 #include "app/desktop_runner.h"
 #include "app/headless_runner.h"
-#include "engine/ascii_case.h"
-#include "engine/script_loader.h"
-#include "package/command_line_build.h"
+#include "base/ascii_case.h"
+#include "families/ixo/command_line_build.h"
+#include "interp/script_loader.h"
 #include "package/extraction_folder.h"
 
 namespace {

@@ -4,16 +4,16 @@
 #include <fstream>
 #include <random>
 
-#include "engine/ascii_case.h"
-#include "engine/engine.h"
-#include "engine/error_report.h"
-#include "engine/event_runner.h"
-#include "engine/host_path.h"
-#include "engine/script_loader.h"
+#include "base/ascii_case.h"
+#include "families/ixo/object_package.h"
+#include "interp/engine.h"
+#include "interp/error_report.h"
+#include "interp/event_runner.h"
+#include "interp/script_loader.h"
 #include "package/extraction_folder.h"
-#include "package/object_package.h"
-#include "window/engine_windows.h"
-#include "window/window_messages.h"
+#include "platform/posix/host_path.h"
+#include "windows/engine_windows.h"
+#include "windows/window_messages.h"
 
 namespace ixo {
 

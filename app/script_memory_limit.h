@@ -1,4 +1,4 @@
-// The limit of an object's data (engine/memory_budget.h) as the user sets it:
+// The limit of an object's data (base/memory_budget.h) as the user sets it:
 // IXO_SCRIPT_MEMORY_MB, a whole number of megabytes. Hosts apply it once, when
 // they create the engine.
 #pragma once
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/engine.h"
+#include "interp/engine.h"
 
 namespace ixo {
 

@@ -13,9 +13,9 @@
 #include <random>
 #include <vector>
 
-#include "graphics/kernels/kernels.h"
-#include "graphics/kernels/reference_kernels.h"
-#include "graphics/rasterizer.h"
+#include "image/kernels/kernels.h"
+#include "image/kernels/reference_kernels.h"
+#include "image/rasterizer.h"
 
 namespace {
 

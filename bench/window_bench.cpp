@@ -12,9 +12,9 @@
 #include <sstream>
 
 #include "app/headless_runner.h"
-#include "engine/script_loader.h"
-#include "engine/script_source.h"
-#include "window/poll_tick.h"
+#include "interp/script_loader.h"
+#include "source/script_source.h"
+#include "windows/poll_tick.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "package/object_package.h"
+#include "base/random_generator.h"
+
 
 namespace ixo {
 

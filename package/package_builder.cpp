@@ -6,9 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/ascii_case.h"
-#include "engine/engine.h"
-#include "engine/error_report.h"
+#include "base/ascii_case.h"
 #include "package/compression.h"
 #include "package/package_format.h"
 #include "package/stream_copy.h"
@@ -29,8 +27,6 @@ constexpr std::string_view kStoredAsIs =
 constexpr const char* kNameTooLong = "Sorry, ixo object cannot be built : a filename is longer than 44 characters.";
 constexpr const char* kTooManyFiles =
     "Sorry, ixo object cannot be built : a ixo file cannot include more than 4999 files.";
-constexpr unsigned kRefusalStyle =
-    platform::kButtonsOk | platform::kIconError | platform::kSystemModal | platform::kForeground | platform::kTopmost;
 
 struct StoredFile {
   std::string stored_name;
@@ -65,16 +61,16 @@ bool ChooseFiles(const std::string& source_folder, std::string_view selection, b
   return true;
 }
 
-std::string HeaderAndDirectory(const Engine& engine, std::string_view family_id, const std::vector<StoredFile>& files,
+std::string HeaderAndDirectory(const PackageIdentity& identity, const std::vector<StoredFile>& files,
                                std::vector<uint64_t>& sizes) {
   using namespace package;
   std::string block(kHeaderSize + files.size() * kEntrySize, ' ');
   block[0] = kMarker;
-  WriteTextField(block, kFamilyIdField, family_id);
-  WriteTextField(block, kObjectIdField, engine.header.object_id);
-  WriteTextField(block, kCreatorIdField, engine.header.creator_id);
-  WriteTextField(block, kShortNoteField, engine.header.short_note);
-  WriteTextField(block, kLongNoteField, engine.header.long_note);
+  WriteTextField(block, kFamilyIdField, identity.family_id);
+  WriteTextField(block, kObjectIdField, identity.object_id);
+  WriteTextField(block, kCreatorIdField, identity.creator_id);
+  WriteTextField(block, kShortNoteField, identity.short_note);
+  WriteTextField(block, kLongNoteField, identity.long_note);
   WriteTextField(block, kCountField, std::to_string(files.size()));
   for (size_t i = 0; i < files.size(); ++i) {
     std::error_code error;
@@ -101,24 +97,25 @@ void RemoveTemporaries(const std::vector<StoredFile>& files) {
 
 }  // namespace
 
-BuildOutcome BuildPackage(Engine& engine, const std::string& source_folder, const std::string& package_path,
-                          std::string_view selection, bool include_k_files, std::string_view family_id) {
+BuildOutcome BuildPackage(const PackageIdentity& identity, const std::string& source_folder,
+                          const std::string& package_path, std::string_view selection, bool include_k_files,
+                          std::string& refusal) {
   std::error_code error;
   if (!fs::is_directory(source_folder, error)) return BuildOutcome::kFailed;
   std::vector<StoredFile> files;
   if (!ChooseFiles(source_folder, selection, include_k_files, files)) {
-    EngineMessageBox(engine, kNameTooLong, kRefusalStyle);
+    refusal = kNameTooLong;
     return BuildOutcome::kRefused;
   }
   if (files.size() > static_cast<size_t>(package::kMaxFiles)) {
-    EngineMessageBox(engine, kTooManyFiles, kRefusalStyle);
+    refusal = kTooManyFiles;
     return BuildOutcome::kRefused;
   }
   for (const StoredFile& file : files)
     if (file.temporary) CompressFile(source_folder + file.stored_name.substr(0, file.stored_name.size() - 2), file.path);
 
   std::vector<uint64_t> sizes;
-  std::string block = HeaderAndDirectory(engine, family_id, files, sizes);
+  std::string block = HeaderAndDirectory(identity, files, sizes);
   std::string partial_path = package_path + ".partial";
   std::ofstream package(partial_path, std::ios::binary | std::ios::trunc);
   bool written = package && package.write(block.data(), static_cast<std::streamsize>(block.size()));

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/ascii_case.h"
+#include "base/ascii_case.h"
 #include "package/compression.h"
 #include "package/folder_writer.h"
 #include "package/package_reader.h"

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/script_file.h"
-#include "engine/script_source.h"
+#include "interp/script_file.h"
+#include "source/script_source.h"
 #include "tools/package_commands.h"
 #include "tools/tool_command.h"
 

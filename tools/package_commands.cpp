@@ -10,13 +10,13 @@
 #include <string>
 
 #include "app/headless_runner.h"
-#include "engine/script_file.h"
-#include "engine/script_source.h"
+#include "families/ixo/object_package.h"
+#include "interp/script_file.h"
 #include "package/extraction_folder.h"
-#include "package/object_package.h"
 #include "package/package_builder.h"
 #include "package/package_extractor.h"
 #include "package/package_reader.h"
+#include "source/script_source.h"
 
 namespace ixo::tool {
 
@@ -96,7 +96,7 @@ int RunBuild(const Arguments& arguments) {
   engine.header.object_id = MakeUniqueId(engine.random);
   engine.header.creator_id = engine.header.object_id;
   engine.header.short_note = source_folder.filename().string();
-  BuildOutcome outcome = BuildPackage(engine, FolderPath(staging.string()), output, "", false, "");
+  BuildOutcome outcome = BuildObjectPackage(engine, FolderPath(staging.string()), output, "", false, "");
   fs::remove_all(staging, error);
   std::cerr << out.str();
   if (outcome != BuildOutcome::kBuilt) {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "engine/script_charset.h"
+#include "base/charset.h"
 #include "platform/desktop/key_map.h"
 #include "platform/desktop/native_window.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/script_charset.h"
+#include "base/charset.h"
 
 namespace ixo::platform {
 

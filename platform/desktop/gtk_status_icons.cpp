@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "engine/script_charset.h"
+#include "base/charset.h"
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/native_window.h"
 

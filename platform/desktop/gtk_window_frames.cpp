@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "engine/script_charset.h"
+#include "base/charset.h"
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/native_window.h"
 

@@ -13,7 +13,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/script_charset.h"
+#include "base/charset.h"
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/native_window.h"
 

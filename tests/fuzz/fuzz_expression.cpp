@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "app/headless_runner.h"
-#include "engine/condition.h"
-#include "engine/numeric_expression.h"
+#include "interp/condition.h"
+#include "interp/numeric_expression.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

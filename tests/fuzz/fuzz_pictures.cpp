@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <span>
 
-#include "graphics/bmp_codec.h"
-#include "graphics/ico_codec.h"
-#include "graphics/jpeg_codec.h"
+#include "image/bmp_codec.h"
+#include "image/ico_codec.h"
+#include "image/jpeg_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);

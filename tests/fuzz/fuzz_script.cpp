@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/headless_runner.h"
-#include "engine/event_runner.h"
-#include "engine/line_evaluation.h"
-#include "engine/script_file.h"
-#include "engine/script_loader.h"
+#include "interp/event_runner.h"
+#include "interp/line_evaluation.h"
+#include "interp/script_file.h"
+#include "interp/script_loader.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <string>
 
-#include "package/command_line_build.h"
+#include "families/ixo/command_line_build.h"
+#include "families/ixo/object_package.h"
 #include "package/compression.h"
 #include "package/extraction_folder.h"
-#include "package/object_package.h"
 #include "package/package_builder.h"
 #include "package/package_extractor.h"
 #include "package/package_format.h"
@@ -50,7 +50,7 @@ class PackageTest : public ScriptTest {
   void AddFile(const std::string& name, std::string_view bytes) { WriteAll(root_ / "source" / name, bytes); }
 
   BuildOutcome Build(std::string_view selection = "") {
-    return BuildPackage(engine(), Source(), PackagePath(), selection, false, "FAMILY");
+    return BuildObjectPackage(engine(), Source(), PackagePath(), selection, false, "FAMILY");
   }
 
   std::vector<std::string> StoredNames() {

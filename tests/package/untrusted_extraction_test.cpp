@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "families/ixo/object_package.h"
 #include "package/compression.h"
 #include "package/extraction_folder.h"
-#include "package/object_package.h"
 #include "package/package_extractor.h"
 #include "tests/package/hand_made_package.h"
 #include "tests/support/script_test.h"

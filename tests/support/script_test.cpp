@@ -6,13 +6,13 @@
 #include <new>
 #include <stdexcept>
 
-#include "engine/dispatcher.h"
-#include "engine/event_runner.h"
-#include "engine/family_table.h"
-#include "engine/script_loader.h"
-#include "engine/script_source.h"
-#include "engine/variables.h"
-#include "window/engine_windows.h"
+#include "families/families.h"
+#include "interp/dispatcher.h"
+#include "interp/event_runner.h"
+#include "interp/script_loader.h"
+#include "interp/variables.h"
+#include "source/script_source.h"
+#include "windows/engine_windows.h"
 
 namespace ixo {
 

@@ -1,0 +1,60 @@
+#include "families/ixo/object_package.h"
+
+#include "interp/engine.h"
+#include "interp/error_report.h"
+#include "package/extraction_folder.h"
+#include "package/package_extractor.h"
+#include "package/package_reader.h"
+
+namespace ixo {
+
+bool ExtractPackage(Engine& engine, const ExtractRequest& request, std::string& error) {
+  // The directory is checked before any folder is made for it.
+  std::optional<package::PackageIndex> index = package::ReadIndex(request.package_path, error);
+  if (!index) return false;
+  std::string destination = request.destination;
+  if (request.make_extraction_folder || destination.empty()) {
+    std::optional<std::string> engine_folder = EngineTemporaryFolder(error);
+    if (!engine_folder) return false;
+    destination = *engine_folder;
+  }
+  if (request.make_extraction_folder) {
+    std::optional<std::string> fresh =
+        CreateFreshFolder(destination, SafeFolderName(index->header.object_id), engine.random, error);
+    if (!fresh) return false;
+    destination = *fresh;
+  }
+  std::optional<package::ExtractionReport> report =
+      package::ExtractFiles(request.package_path, *index, destination, request.selection, error);
+  if (!report) {
+    if (request.make_extraction_folder) RemoveFolder(destination);
+    return false;
+  }
+  if (request.make_extraction_folder) engine.header.extraction_folder = destination;
+  const package::PackageHeader& header = report->header;
+  engine.header.extracted_family_id = header.family_id;
+  engine.header.object_id = header.object_id;
+  engine.header.creator_id = header.creator_id;
+  engine.header.short_note = header.short_note;
+  engine.header.long_note = header.long_note;
+  // The object semaphores named after the object and family ids are taken here
+  // once named semaphores exist.
+  if (request.register_instance) engine.header.family_id = header.family_id;
+  return true;
+}
+
+BuildOutcome BuildObjectPackage(Engine& engine, const std::string& source_folder, const std::string& package_path,
+                                std::string_view selection, bool include_k_files, std::string_view family_id) {
+  const CurrentHeader& header = engine.header;
+  const PackageIdentity identity{family_id, header.object_id, header.creator_id, header.short_note, header.long_note};
+  std::string refusal;
+  BuildOutcome outcome = BuildPackage(identity, source_folder, package_path, selection, include_k_files, refusal);
+  if (outcome == BuildOutcome::kRefused) {
+    constexpr unsigned kRefusalStyle = platform::kButtonsOk | platform::kIconError | platform::kSystemModal |
+                                       platform::kForeground | platform::kTopmost;
+    EngineMessageBox(engine, refusal, kRefusalStyle);
+  }
+  return outcome;
+}
+
+}  // namespace ixo

@@ -1,0 +1,80 @@
+// The settings store kept in an SQLite database, shared by every engine of the
+// user. Each write is one transaction in WAL mode: engines writing at once wait
+// for each other, and a write either fails and says so or is stored whole.
+//
+// Commits are not synced to the disk one by one (synchronous=NORMAL): the log
+// is synced when it is copied into the database, at the latest when the last
+// engine closes the store. A write that returned true survives the engine
+// crashing or being killed; a power cut or a system crash may lose the writes
+// of the last moments, each one whole, but never damages the database.
+// Not for use from several threads.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "settings/settings_store.h"
+#include "settings/sqlite_statement.h"
+#include "settings/statement_cache.h"
+
+namespace ixo::system {
+
+// The database's file name inside IxoHome().
+inline constexpr char kSettingsDatabaseName[] = "registry.db";
+
+// How long a write waits for other engines before it gives up.
+inline constexpr std::chrono::milliseconds kDefaultBusyTimeout{5000};
+
+// How long a waiting write sleeps between its tries for the lock.
+inline constexpr std::chrono::microseconds kLockRetryInterval{500};
+
+class SqliteSettingsStore : public SettingsStore {
+ public:
+  // Opens, or creates with its folder, the database. When that fails the
+  // store still answers, as an empty store that cannot be written, and tries
+  // to open the database again on each later operation.
+  explicit SqliteSettingsStore(std::filesystem::path database,
+                               std::chrono::milliseconds busy_timeout = kDefaultBusyTimeout);
+  // SQLite keeps a pointer to the store for its busy handler.
+  SqliteSettingsStore(const SqliteSettingsStore&) = delete;
+  SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
+
+  bool IsOpen() const { return connection_ != nullptr; }
+
+  bool OpenKey(Root root, std::string_view path, bool create) override;
+  bool DeleteKey(Root root, std::string_view path) override;
+  std::vector<std::string> SubKeys(Root root, std::string_view path) override;
+  std::vector<std::string> ValueNames(Root root, std::string_view path) override;
+  std::optional<SettingsValue> ReadValue(Root root, std::string_view path, std::string_view name) override;
+  bool WriteValues(Root root, std::string_view path, const std::vector<NamedValue>& values) override;
+  bool DeleteValue(Root root, std::string_view path, std::string_view name) override;
+  const std::string& LastError() const override { return last_error_; }
+
+ private:
+  // Clears the last error and makes sure the database is open.
+  bool Begin();
+  bool Connect();
+  // SQLite's busy handler: whether to try for the lock once more.
+  static int WaitForLock(void* store, int tries_so_far);
+  // Runs body inside a write transaction, rolled back when body or the commit fails.
+  template <typename Body>
+  bool InWriteTransaction(std::string_view doing, Body body);
+  // False on a database error; key is left empty when the key is missing.
+  bool FindKey(Root root, const std::string& folded_path, std::optional<int64_t>& key);
+  std::optional<int64_t> CreateKey(Root root, std::string_view path);
+  std::vector<std::string> Names(std::string_view sql, Root root, std::string_view path);
+  // Records why doing failed, from the connection's last error.
+  void Fail(std::string_view doing);
+
+  std::filesystem::path database_;
+  std::chrono::milliseconds busy_timeout_;
+  std::chrono::steady_clock::time_point waiting_since_;
+  Connection connection_;
+  // Declared after the connection: the statements go before it closes.
+  std::unique_ptr<StatementCache> statements_;
+  std::string last_error_;
+};
+
+}  // namespace ixo::system

@@ -1,0 +1,160 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <utility>
+
+#include "base/ascii_case.h"
+#include "families/ixo/object_package.h"
+#include "interp/script_file.h"
+#include "package/package_builder.h"
+#include "platform/posix/host_path.h"
+#include "source/script_source.h"
+#include "tests/support/script_test.h"
+
+namespace ixo {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordingStarter : public platform::ProcessStarter {
+ public:
+  bool Start(const std::string& program, const std::vector<std::string>& arguments) override {
+    started.emplace_back(program, arguments);
+    return true;
+  }
+  std::vector<std::pair<std::string, std::vector<std::string>>> started;
+};
+
+// Packages built from script sources in a folder of the test's own. The folder's
+// name has capitals, so finding a package named in lower case needs the path
+// function.
+class StartupTest : public ScriptTest {
+ protected:
+  StartupTest() {
+    root_ = fs::path(testing::TempDir()) /
+            ("Startup_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+             std::to_string(getpid()));
+    fs::create_directories(root_ / "Source");
+    engine().header.object_id = "OBJ";
+    runner().set_process_starter(starter_);
+  }
+  ~StartupTest() override { fs::remove_all(root_); }
+
+  std::string BuildObject(const std::string& source) {
+    source::AssembleResult assembled = source::Assemble(source, "identity.ixs");
+    EXPECT_FALSE(assembled.error);
+    std::ofstream(root_ / "Source" / "identity.vexe", std::ios::binary) << EncodeScriptFile(assembled.lines);
+    std::string package = (root_ / "Clock.IXO").string();
+    EXPECT_EQ(BuildObjectPackage(engine(), (root_ / "Source").string() + "/", package, "", false, "FAMILY"),
+              BuildOutcome::kBuilt);
+    return package;
+  }
+
+  fs::path root_;
+  RecordingStarter starter_;
+};
+
+TEST_F(StartupTest, RunsAPackageAndRemovesItsFolderAfterwards) {
+  std::string package = BuildObject(
+      "event.initialize()\n  &order[] = s(initialize)\nevent.end()\n"
+      "event.load()\n  &order[] = s(load)\nevent.end()\n"
+      "event.terminate()\n  &order[] = s(terminate)\nevent.end()\n");
+  ASSERT_TRUE(runner().RunPackage({"/usr/bin/ixoengine", package, ""}));
+  EXPECT_EQ(events(), (std::vector<std::string>{"initialize", "load", "terminate"}));
+  const std::string folder = engine().header.extraction_folder;
+  EXPECT_NE(folder.find("/zodizarez/OBJ-"), std::string::npos) << folder;
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_EQ(engine().header.object_name, "clock");
+  EXPECT_EQ(engine().header.package_path, ixo::LowerAscii(package));
+  EXPECT_TRUE(starter_.started.empty());
+}
+
+// The restart passes the package as one argument, whatever its name holds, and
+// both runs say why the package cannot run.
+TEST_F(StartupTest, AFailedExtractionSaysWhyAndRestartsOnce) {
+  std::string package = (root_ / "We\"ird \"name\" x.ixo").string();
+  std::ofstream(package) << "not a package";
+  EXPECT_FALSE(runner().RunPackage({"/usr/bin/ixoengine", package, ""}));
+  ASSERT_EQ(starter_.started.size(), 1u);
+  EXPECT_EQ(starter_.started[0].first, "/usr/bin/ixoengine");
+  EXPECT_EQ(starter_.started[0].second, (std::vector<std::string>{ixo::LowerAscii(package), "/norestart"}));
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_NE(reports()[0].find("shorter than a package header"), std::string::npos) << reports()[0];
+  EXPECT_NE(reports()[0].find("trying once more"), std::string::npos) << reports()[0];
+  EXPECT_EQ(output(), "");
+
+  // The restarted run carries "/norestart": it tells the user and stops there.
+  EXPECT_FALSE(runner().RunPackage({"/usr/bin/ixoengine", starter_.started[0].second[0], " /NoRestart "}));
+  EXPECT_EQ(starter_.started.size(), 1u);
+  EXPECT_EQ(reports().size(), 2u);
+  EXPECT_EQ(output().find("[message] Cannot open this object : " + ixo::LowerAscii(package)), 0u) << output();
+}
+
+// A failed allocation in the first events or the last ones ends that event,
+// not the program: the object still starts, and still closes its windows.
+TEST_F(StartupTest, FailedAllocationsAtStartAndEndAreEscapedErrors) {
+  Run("event.initialize()\n  outofmemory()\n  &never = s(1)\nevent.end()\n"
+      "event.exception()\n  var.inc(exceptions)\nevent.end()\n"
+      "event.load()\n  &loaded = s(1)\nevent.end()\n"
+      "event.terminate()\n  outofmemory()\nevent.end()\n");
+  EXPECT_EQ(Var("never"), "<missing>");
+  EXPECT_EQ(Var("loaded"), "1");
+  EXPECT_EQ(Var("exceptions"), "2");  // one for "initialize", one for "terminate"
+  EXPECT_EQ(engine().context.last_error, "Not enough memory.");
+  EXPECT_TRUE(engine().context.shutting_down);
+}
+
+// Each run extracts into a folder of its own, never the same name twice.
+TEST_F(StartupTest, EveryRunGetsANewFolder) {
+  std::string package = BuildObject("event.initialize()\nevent.end()\n");
+  std::set<std::string> folders;
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_TRUE(runner().RunPackage({"/usr/bin/ixoengine", package, ""}));
+    folders.insert(engine().header.extraction_folder);
+  }
+  EXPECT_EQ(folders.size(), 3u);
+}
+
+TEST_F(StartupTest, ExplainsWhatItCannotRun) {
+  struct Case {
+    RunArguments arguments;
+    const char* message;
+  };
+  for (const Case& c : {Case{{"/opt/ixoengine", "/setupx", ""}, "[message] Cannot read this file : /setupx\n"},
+                        Case{{"/nowhere/Clock.EXE", "", ""},
+                             "[message] Cannot find /nowhere/Clock.ixo\n\nIxoEngine version 252\n"},
+                        Case{{"/nowhere/clock", "", ""},
+                             "[message] Cannot find /nowhere/clock.ixo\n\nIxoEngine version 252\n"},
+                        Case{{"/opt/ixoengine", "/Nowhere/Ball.IXO", ""},
+                             "[message] Cannot find /nowhere/ball.ixo\n\nIxoEngine version 252\n"}}) {
+    std::ostringstream out, err;
+    HeadlessRunner runner(out, err);
+    EXPECT_FALSE(runner.RunPackage(c.arguments));
+    EXPECT_EQ(out.str(), c.message);
+  }
+}
+
+TEST_F(StartupTest, HostPathsFollowBackslashesDrivesAndAnyLetterCase) {
+  fs::create_directories(root_ / "Objects" / "Sub");
+  std::ofstream(root_ / "Objects" / "Sub" / "Clock.IXO") << "x";
+  const std::string root = root_.string();
+  const std::string lower_root = ixo::LowerAscii(root);
+  struct Case {
+    std::string written;
+    std::string resolved;
+  };
+  for (const Case& c : {
+           Case{root + "/Objects/Sub/Clock.IXO", root + "/Objects/Sub/Clock.IXO"},
+           Case{lower_root + "/objects/sub/clock.ixo", root + "/Objects/Sub/Clock.IXO"},
+           Case{lower_root + "\\OBJECTS\\sub\\clock.ixo", root + "/Objects/Sub/Clock.IXO"},
+           Case{"c:" + lower_root + "\\objects", root + "/Objects"},
+           Case{lower_root + "/objects/new/file.txt", root + "/Objects/new/file.txt"},
+           Case{"C:\\", "/"},
+       })
+    EXPECT_EQ(HostPath(c.written), c.resolved) << c.written;
+}
+
+}  // namespace
+}  // namespace ixo

@@ -1,0 +1,57 @@
+#include "windows/window_position_store.h"
+
+#include "windows/window_geometry.h"
+
+#include "interp/engine.h"
+#include "settings/settings_store.h"
+
+namespace ixo {
+
+namespace {
+
+constexpr system::Root kUserTree = system::Root::kCurrentUser;
+
+std::string KeyOf(EngineWindows& windows, int index, const std::string& name) {
+  const CurrentHeader& header = windows.engine.header;
+  return WindowPositionKey(header.family_id, header.object_id, index, name);
+}
+
+}  // namespace
+
+std::string WindowPositionKey(const std::string& family_id, const std::string& object_id, int index,
+                              const std::string& name) {
+  std::string key = "Software\\zodizarez\\" + family_id + "\\";
+  if (!object_id.empty()) key += object_id + "\\";
+  return key + "[Pos]\\" + (name.empty() ? std::to_string(index) : name) + "\\";
+}
+
+bool SaveWindowPosition(EngineWindows& windows, int index, const std::string& name, std::string& error) {
+  system::SettingsStore* store = windows.engine.platform.settings;
+  EngineWindow* window = windows.at(index);
+  if (!store || !window) return true;
+  platform::Rect outer = OuterRect(windows, *window);
+  if (outer.width == 0 || outer.height == 0) return true;
+  const std::vector<system::NamedValue> position{
+      {"Top", outer.top}, {"Left", outer.left}, {"Width", outer.width}, {"Height", outer.height}};
+  if (store->WriteValues(kUserTree, KeyOf(windows, index, name), position)) return true;
+  error = store->LastError();
+  return false;
+}
+
+bool LoadWindowPosition(EngineWindows& windows, int index, const std::string& name) {
+  system::SettingsStore* store = windows.engine.platform.settings;
+  EngineWindow* window = windows.at(index);
+  if (!store || !window) return false;
+  const std::string key = KeyOf(windows, index, name);
+  if (!store->OpenKey(kUserTree, key, false)) return false;
+  std::optional<int32_t> left = store->ReadInteger(kUserTree, key, "Left");
+  std::optional<int32_t> top = store->ReadInteger(kUserTree, key, "Top");
+  std::optional<int32_t> width = store->ReadInteger(kUserTree, key, "Width");
+  std::optional<int32_t> height = store->ReadInteger(kUserTree, key, "Height");
+  if (!left || !top || !width || !height || *width == 0 || *height == 0) return false;
+  SetOuterRect(windows, *window, {*left, *top, *width, *height});
+  StorePosition(*window, *left, *top);
+  return true;
+}
+
+}  // namespace ixo
