@@ -23,7 +23,7 @@ HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, const Famil
   engine_ = std::make_unique<Engine>(services, families);
   ApplyScriptMemoryLimit(*engine_, err);
   engine_->hooks.on_error_report = [&err](const std::string& report) { err << report << "\n\n" << std::flush; };
-  windows_ = std::make_unique<EngineWindows>(*engine_);
+  windows_ = &CreateEngineWindows(*engine_);
 }
 
 void HeadlessRunner::Run(std::optional<uint64_t> run_for_ms) {

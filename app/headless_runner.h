@@ -58,7 +58,7 @@ class HeadlessRunner {
   platform::SpawnProcessStarter process_starter_{{"--headless"}};
   system::LazySettingsStore settings_;
   std::unique_ptr<Engine> engine_;
-  std::unique_ptr<EngineWindows> windows_;
+  EngineWindows* windows_ = nullptr;  // kept in the engine's extension store
 };
 
 // Reads a script to run: a script file (.vexe) as it is, a source file (.ixs)

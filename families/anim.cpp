@@ -66,20 +66,20 @@ Result Speed(Engine& engine, EngineWindows& windows, EngineWindow& window) {
 }  // namespace
 
 Result AnimFamily(Engine& engine) {
-  int index = engine.windows ? ResolveWindowIndex(*engine.windows, engine.slots.K(2)) : -1;
+  EngineWindows* windows = WindowsOf(engine);
+  int index = windows ? ResolveWindowIndex(*windows, engine.slots.K(2)) : -1;
   if (index < 0) {
     ReportError(engine, message::kInvalidWindowIndex);
     return kNoResult;
   }
-  EngineWindows& windows = *engine.windows;
-  EngineWindow& window = *windows.at(index);
+  EngineWindow& window = *windows->at(index);
   const std::string& what = engine.slots.K(3);
   if (what == "turn") return Turn(engine, window);
   if (what == "move") return Move(engine, window);
   if (what == "direction") return Direction(engine, window);
   if (what == "sensibility") return Setting(engine, window.animation.sensibility);
   if (what == "friction") return Setting(engine, window.animation.friction);
-  if (what == "speed") return Speed(engine, windows, window);
+  if (what == "speed") return Speed(engine, *windows, window);
   ReportError(engine, message::kUnknownCommand);
   return kNoResult;
 }

@@ -14,12 +14,13 @@ Result KeyboardFamily(Engine& engine) {
   if (slots.K(2) == "keystate")
     return FlagText(engine.platform.input->IsKeyDown(EvaluateNumber(slots.P(1), 0)));
 
-  int index = engine.windows ? ResolveWindowIndex(*engine.windows, slots.K(2)) : -1;
+  EngineWindows* windows = WindowsOf(engine);
+  int index = windows ? ResolveWindowIndex(*windows, slots.K(2)) : -1;
   if (index < 0) {
     ReportError(engine, message::kInvalidWindowIndex);
     return kNoResult;
   }
-  const EngineWindow& window = *engine.windows->at(index);
+  const EngineWindow& window = *windows->at(index);
   if (slots.K(3) == "code") return NumberText(window.key_code);
   if (slots.K(3) == "char") return std::string(1, static_cast<char>(window.key_character));
   ReportError(engine, message::kUnknownCommand);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/memory_budget.h"
 #include "base/random_generator.h"
@@ -14,6 +15,7 @@
 #include "interp/current_header.h"
 #include "interp/dispatcher.h"
 #include "interp/execution_context.h"
+#include "interp/extension_store.h"
 #include "interp/line_cache.h"
 #include "interp/script_image.h"
 #include "interp/startup_state.h"
@@ -37,11 +39,6 @@ class SettingsStore;
 }  // namespace ixo::system
 
 namespace ixo {
-
-class EngineWindows;
-namespace graphics {
-struct DrawState;
-}
 
 // The platform services the interpreter calls. The host that creates the engine
 // owns them and keeps them alive for the engine's lifetime.
@@ -75,6 +72,9 @@ struct EngineHooks {
   std::function<void(const std::string& name, int window_index)> on_event_started;
   // Called before a message box is shown (engine windows drop their drag state).
   std::function<void()> before_message_box;
+  // Called in order when the object shuts down, before its windows are unloaded:
+  // families release what they hold (memory images, sound channels).
+  std::vector<std::function<void()>> on_shutdown;
 };
 
 class Engine {
@@ -100,10 +100,10 @@ class Engine {
   LineCache decoded_lines;
   CurrentHeader header;
   StartupState startup;
-  // The engine windows, once the host has created their table; nullptr before.
-  EngineWindows* windows = nullptr;
-  // The draw family's images and parameters, created by its first command.
-  std::unique_ptr<graphics::DrawState, void (*)(graphics::DrawState*)> draw{nullptr, nullptr};
+  // What families and the host keep for this engine (the engine windows, the
+  // draw family's images, ...). Declared last, so it goes first and its state
+  // may use everything above while it is destroyed.
+  ExtensionStore extensions;
 };
 
 }  // namespace ixo

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "interp/engine.h"
 #include "platform/application.h"
 #include "platform/timers.h"
 #include "platform/window_system.h"
@@ -14,7 +15,6 @@
 
 namespace ixo {
 
-class Engine;
 class WindowNotifications;
 class ApplicationNotifications;
 
@@ -29,7 +29,8 @@ struct SlotMemory {
 
 class EngineWindows {
  public:
-  // Registers itself with the engine (engine.windows) and with the application.
+  // Registers itself with the engine's hooks and with the application. The host
+  // makes the table in the engine's extension store (see CreateEngineWindows).
   explicit EngineWindows(Engine& engine);
   ~EngineWindows();
   EngineWindows(const EngineWindows&) = delete;
@@ -67,6 +68,13 @@ class EngineWindows {
   std::array<SlotMemory, kMaxEngineWindows> memory_{};
   std::unique_ptr<ApplicationNotifications> application_listener_;
 };
+
+// Makes the engine windows' table in the engine's extension store; the host
+// does this once, before the script runs. It goes with the engine.
+inline EngineWindows& CreateEngineWindows(Engine& engine) { return engine.extensions.Get<EngineWindows>(engine); }
+
+// The engine windows, nullptr when the host made none.
+inline EngineWindows* WindowsOf(const Engine& engine) { return engine.extensions.Find<EngineWindows>(); }
 
 // "main" is 0; anything else is read as a number. Returns the index when that
 // slot holds a window, otherwise -1.

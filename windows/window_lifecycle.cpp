@@ -15,7 +15,6 @@ namespace ixo {
 EngineWindows::EngineWindows(Engine& owner)
     : engine(owner), window_system(*owner.platform.window_system), timers(*owner.platform.timers),
       input(*owner.platform.input) {
-  engine.windows = this;
   engine.hooks.window_group_name = [this](int index) {
     const EngineWindow* window = at(index);
     return window ? window->group_name() : std::string();
@@ -36,7 +35,6 @@ EngineWindows::~EngineWindows() {
   engine.platform.application->SetListener(nullptr);
   engine.hooks.window_group_name = nullptr;
   engine.hooks.before_message_box = nullptr;
-  engine.windows = nullptr;
 }
 
 int ResolveWindowIndex(EngineWindows& windows, const std::string& reference) {
@@ -117,9 +115,9 @@ void EngineShutdown(EngineWindows& windows, bool ask) {
     if (windows.cancel_close) return;
   }
   context.shutting_down = true;
-  // Sound channels are released here by their family's own shutdown once it
-  // exists; the windows go last, the main one after the rest.
-  windows.engine.draw.reset();  // the memory images
+  // The families release what they hold (memory images, sound channels); the
+  // windows go last, the main one after the rest.
+  for (const std::function<void()>& release : windows.engine.hooks.on_shutdown) release();
   for (int index = 1; index < kMaxEngineWindows; ++index) UnloadWindow(windows, index);
   UnloadWindow(windows, 0);
   windows.engine.platform.application->RequestTerminate();

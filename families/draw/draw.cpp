@@ -22,8 +22,10 @@ namespace ixo {
 namespace graphics {
 
 DrawState& DrawStateOf(Engine& engine) {
-  if (!engine.draw) engine.draw = {new DrawState(engine.memory), [](DrawState* state) { delete state; }};
-  return *engine.draw;
+  if (DrawState* state = engine.extensions.Find<DrawState>()) return *state;
+  // The memory images go when the object shuts down, before its windows.
+  engine.hooks.on_shutdown.push_back([&engine] { engine.extensions.Erase<DrawState>(); });
+  return engine.extensions.Get<DrawState>(engine.memory);
 }
 
 Image* ResolveImage(Engine& engine, std::string_view reference) {
@@ -34,7 +36,8 @@ Image* ResolveImage(Engine& engine, std::string_view reference) {
     number = EvaluateNumber(reference, -10000);
   }
   if (number >= 0 && number <= 254) {
-    EngineWindow* window = engine.windows ? engine.windows->at(number) : nullptr;
+    EngineWindows* windows = WindowsOf(engine);
+    EngineWindow* window = windows ? windows->at(number) : nullptr;
     return window ? window->back_buffer.get() : nullptr;
   }
   if (number >= -256 && number <= -1) return DrawStateOf(engine).memory.Get(-number - 1);

@@ -121,16 +121,17 @@ Result PaintCommand(Engine& engine) {
     ReportError(engine, message::kInvalidWindow);
     return kNoResult;
   }
-  EngineWindow* window = engine.windows ? engine.windows->at(index) : nullptr;
+  EngineWindows* windows = WindowsOf(engine);
+  EngineWindow* window = windows ? windows->at(index) : nullptr;
   if (!window || !window->back_buffer) return kNoResult;
   Image& buffer = *window->back_buffer;
   // Windows show 24-bit pictures.
   buffer.ConvertTo(24);
   if (IsEmpty(engine, 1)) {
-    PaintWindow(*engine.windows, index);
+    PaintWindow(*windows, index);
     return kNoResult;
   }
-  const platform::Rect bounds = engine.windows->window_system.Bounds(window->native);
+  const platform::Rect bounds = windows->window_system.Bounds(window->native);
   CopyArea area;
   area.sx = Number(engine, 1, 0);
   area.sy = Number(engine, 2, 0);
@@ -146,7 +147,7 @@ Result PaintCommand(Engine& engine) {
   ScaledCopy(source, frame, area, EffectParameters{}, DeformParameters{});
   if (frame.width() > bounds.width || frame.height() > bounds.height)
     frame.Resize(std::max(bounds.width, 0), std::max(bounds.height, 0));
-  engine.windows->window_system.Present(window->native, frame.view());
+  windows->window_system.Present(window->native, frame.view());
   return kNoResult;
 }
 

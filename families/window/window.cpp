@@ -66,8 +66,9 @@ std::optional<Result> GlobalCommand(Engine& engine, EngineWindows& windows) {
 }  // namespace
 
 Result WindowFamily(Engine& engine) {
-  if (!engine.windows) return Unknown(engine);
-  EngineWindows& windows = *engine.windows;
+  EngineWindows* table = WindowsOf(engine);
+  if (!table) return Unknown(engine);
+  EngineWindows& windows = *table;
   if (std::optional<Result> result = GlobalCommand(engine, windows)) return *result;
 
   int index = ResolveWindowIndex(windows, engine.slots.K(2));

@@ -21,7 +21,7 @@ void ApplyMovableSetting(EngineWindow& window, const std::string& setting) {
 }
 
 Result CreateWindowCommand(Engine& engine, const std::string* parent_reference) {
-  EngineWindows& windows = *engine.windows;
+  EngineWindows& windows = *WindowsOf(engine);
   const CommandSlots& slots = engine.slots;
   int index = 1;
   while (index < kMaxEngineWindows && windows.at(index)) ++index;

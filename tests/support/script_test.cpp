@@ -29,7 +29,7 @@ Result CloseCommand(Engine& engine) {
 }
 
 Result CancelCloseCommand(Engine& engine) {
-  engine.windows->cancel_close = true;
+  WindowsOf(engine)->cancel_close = true;
   return kNoResult;
 }
 
