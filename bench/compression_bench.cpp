@@ -27,20 +27,9 @@
 #include <vector>
 
 #include "package/compression.h"
+#include "tests/support/seeded_random.h"
 
 namespace {
-
-class Lcg {
- public:
-  explicit Lcg(uint32_t seed) : state_(seed) {}
-  uint32_t Next() {
-    state_ = state_ * 1664525u + 1013904223u;
-    return state_ >> 8;
-  }
-
- private:
-  uint32_t state_;
-};
 
 std::string EnglishText(size_t size) {
   static constexpr const char* kWords[] = {
@@ -50,7 +39,7 @@ std::string EnglishText(size_t size) {
       "been", "if", "more", "when", "will", "would", "who", "so", "no", "window", "object", "desktop",
       "package", "compression", "dictionary", "position", "frequency", "symbol", "engine", "script"};
   constexpr size_t kWordCount = sizeof kWords / sizeof kWords[0];
-  Lcg rng(1);
+  ixo::testing_support::SeededRandom rng(1);
   std::string text;
   size_t line = 0;
   while (text.size() < size) {
@@ -88,7 +77,7 @@ std::string BmpPicture(int width, int height) {
   bmp[26] = 1;
   bmp[28] = 24;
   put32(34, pixel_bytes);
-  Lcg rng(2);
+  ixo::testing_support::SeededRandom rng(2);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       size_t at = 54 + static_cast<size_t>(y) * row_size + static_cast<size_t>(x) * 3;
@@ -112,7 +101,7 @@ std::string ScriptText(size_t size) {
       "    image load back.bmp\n", "  end\n", "  while [num lt %i% 100]\n", "    inc i\n",
       "    str replace %text% old new\n", "  wend\n", "event end\n", "function move x y\n",
       "  window left %x%\n", "  window top %y%\n", "function end\n"};
-  Lcg rng(3);
+  ixo::testing_support::SeededRandom rng(3);
   std::string text;
   while (text.size() < size) {
     text += kLines[rng.Next() % 15];
@@ -124,7 +113,7 @@ std::string ScriptText(size_t size) {
 }
 
 std::string RandomBytes(size_t size) {
-  Lcg rng(4);
+  ixo::testing_support::SeededRandom rng(4);
   std::string bytes(size, '\0');
   for (char& byte : bytes) byte = static_cast<char>(rng.Next());
   return bytes;

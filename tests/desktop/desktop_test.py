@@ -723,6 +723,10 @@ def main(argv):
         cases = Cases(desktop, engine, packages, work)
         names = [name for name in dir(Cases) if name.startswith("test_")]
         names.sort(key=lambda name: Cases.__dict__[name].__code__.co_firstlineno)
+        unknown = [name for name in chosen if name not in names]
+        if unknown:
+            print(f"FAIL: no such case: {' '.join(unknown)}", flush=True)
+            return 1
         for name in names:
             if chosen and name not in chosen:
                 continue

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "interp/messages.h"
 #include "interp/structured_search.h"
 #include "tests/support/script_test.h"
+#include "tests/support/seeded_random.h"
 
 namespace ixo {
 namespace {
@@ -310,22 +310,22 @@ ReferenceOutcome ReferenceSearch(const std::string& text, const std::string& pat
 }
 
 TEST(StructuredSearchTest, AgreesWithTheStepByStepSearchOnRandomTexts) {
-  std::mt19937 generator(20240601);
+  testing_support::SeededRandom generator(20240601);
   const std::string alphabet = "ab,\"'(){}[]<>";
   const std::vector<std::string> patterns = {",", "a", "(", ")", "\"", "'", "<", "a,", "()"};
   for (int round = 0; round < 30000; ++round) {
     std::string text;
-    for (int n = std::uniform_int_distribution(0, 12)(generator); n > 0; --n)
-      text += alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(generator)];
-    const std::string& pattern = patterns[std::uniform_int_distribution<size_t>(0, patterns.size() - 1)(generator)];
-    unsigned bits = std::uniform_int_distribution(0, 63)(generator);
+    for (int n = generator.Between(0, 12); n > 0; --n)
+      text += alphabet[generator.Below(alphabet.size())];
+    const std::string& pattern = patterns[generator.Below(patterns.size())];
+    unsigned bits = generator.Between(0, 63);
     StructureFlags flags{.double_quote = (bits & 1) != 0,
                          .single_quote = (bits & 2) != 0,
                          .parenthesis = (bits & 4) != 0,
                          .brace = (bits & 8) != 0,
                          .bracket = (bits & 16) != 0,
                          .angle_bracket = (bits & 32) != 0};
-    int start = std::uniform_int_distribution(-1, static_cast<int>(text.size()) + 1)(generator);
+    int start = generator.Between(-1, static_cast<int>(text.size()) + 1);
 
     ReferenceOutcome reference = ReferenceSearch(text, pattern, std::max(start, 0), flags);
     int expected = -1;

@@ -5,19 +5,19 @@
 
 #include <cstdlib>
 #include <functional>
-#include <random>
 #include <sstream>
 #include <string>
 
 #include "image/kernels/kernels.h"
 #include "image/kernels/reference_kernels.h"
+#include "tests/support/seeded_random.h"
 
 namespace ixo::graphics {
 namespace {
 
 class KernelReferenceTest : public testing::Test {
  protected:
-  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  int Between(int low, int high) { return random_.Between(low, high); }
 
   Image RandomImage() {
     Image image(Between(1, 23), Between(1, 19), Between(0, 1) ? 24 : 32);
@@ -99,7 +99,7 @@ class KernelReferenceTest : public testing::Test {
     return out.str();
   }
 
-  std::mt19937 random_{20261211};
+  testing_support::SeededRandom random_{20261211};
   uint64_t checksum_ = 14695981039346656037ull;
 };
 
@@ -155,8 +155,10 @@ TEST_F(KernelReferenceTest, RowKernelsMatchTheReferenceOnRandomImages) {
       EXPECT_EQ(fast->y, plain->y);
     }
   }
-  // The same seed gives the same images and results on every machine.
-  std::cout << "kernel checksum " << std::hex << checksum_ << "\n";
+  // The seed gives the same images on every machine, so the results are pinned
+  // too: a change that alters a row kernel and its reference alike passes the
+  // comparison above but not this.
+  EXPECT_EQ(checksum_, 0x2ea7afa3cd5a2112ull) << std::hex << "kernel checksum " << checksum_;
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <random>
 #include <vector>
 
 #include "base/byte_order.h"
 #include "image/bmp_codec.h"
 #include "image/ico_codec.h"
 #include "image/jpeg_codec.h"
+#include "tests/support/seeded_random.h"
 
 namespace ixo::graphics {
 namespace {
@@ -188,8 +188,8 @@ TEST(JpegCodecTest, RefusesBrokenStreams) {
   const std::vector<uint8_t> good = *EncodeJpeg(StandardColourPicture(16, 16), 80, false);
   std::vector<uint8_t> cut(good.begin(), good.begin() + 20);
   std::vector<uint8_t> noise(300);
-  std::mt19937 random(7);
-  for (uint8_t& b : noise) b = static_cast<uint8_t>(random());
+  testing_support::SeededRandom random(7);
+  for (uint8_t& b : noise) b = random.Byte();
   noise[0] = 0xFF, noise[1] = 0xD8;
   EXPECT_FALSE(DecodeJpeg({}).has_value());
   EXPECT_FALSE(DecodeJpeg(cut).has_value());

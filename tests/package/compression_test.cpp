@@ -18,6 +18,7 @@
 #include "package/huffman_model.h"
 #include "package/lzhuf_expander.h"
 #include "package/position_code.h"
+#include "tests/support/seeded_random.h"
 
 namespace ixo {
 namespace {
@@ -28,26 +29,13 @@ std::string Bytes(std::initializer_list<int> values) {
   return bytes;
 }
 
-// Deterministic pseudo-random numbers, so every run codes the same data.
-class Lcg {
- public:
-  explicit Lcg(uint32_t seed) : state_(seed) {}
-  uint32_t Next() {
-    state_ = state_ * 1664525u + 1013904223u;
-    return state_ >> 8;
-  }
-
- private:
-  uint32_t state_;
-};
-
 // Text-like data: words from a small vocabulary with some raw bytes between,
 // so it holds literals, matches of every length, equal-length match ties and
 // enough symbols to rebuild the Huffman tree several times.
 std::string MixedData(size_t size, uint32_t seed) {
   static constexpr const char* kWords[] = {"window ", "create ", "event ", "load ", "the ", "ixo ",
                                            "image\n", "0123456789", "  ", "if ", "while ", "end\n"};
-  Lcg rng(seed);
+  testing_support::SeededRandom rng(seed);
   std::string data;
   while (data.size() < size) {
     uint32_t pick = rng.Next() % 16;
@@ -110,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // 70,000 literals, no matches: rebuilds with a flat tree.
                     RoundTripCase{"no_matches",
                                   [] {
-                                    Lcg rng(9);
+                                    testing_support::SeededRandom rng(9);
                                     std::string data(70000, '\0');
                                     for (char& byte : data) byte = static_cast<char>(rng.Next());
                                     return data;
@@ -272,7 +260,7 @@ TEST(ExpandTest, HugeDeclaredLengthStopsWhenInputEnds) {
 }
 
 TEST(ExpandTest, GarbageNeverOverrunsTheDeclaredLength) {
-  Lcg rng(21);
+  testing_support::SeededRandom rng(21);
   for (int round = 0; round < 2000; ++round) {
     std::string stream = Bytes({0x1F, 0, 0, 0, static_cast<int>(rng.Next() % 64)});
     size_t size = rng.Next() % 40;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/settings/settings_folder.h"
+#include "tests/support/seeded_random.h"
 
 namespace ixo::system {
 namespace {
@@ -171,7 +172,7 @@ TEST_F(SettingsConcurrencyTest, AnEngineKilledWhileSavingPositionsNeverLeavesHal
   std::random_device seed_source;
   const unsigned seed = seed_source();
   SCOPED_TRACE("seed " + std::to_string(seed));
-  std::mt19937 random(seed);
+  testing_support::SeededRandom random(seed);
   int save = 0;
 
   for (int kill_number = 0; kill_number < kKills; ++kill_number) {
@@ -191,9 +192,9 @@ TEST_F(SettingsConcurrencyTest, AnEngineKilledWhileSavingPositionsNeverLeavesHal
     close(reports[1]);
     // Killed after a random number of saves and a random moment more, so that
     // the kills land at every stage of a save.
-    const int saves_before_kill = std::uniform_int_distribution<int>(1, 40)(random);
+    const int saves_before_kill = random.Between(1, 40);
     for (int done = 0, index; done < saves_before_kill && ReadFully(reports[0], &index, sizeof index); ++done) {}
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random)));
+    std::this_thread::sleep_for(std::chrono::microseconds(random.Between(0, 2000)));
     kill(engine, SIGKILL);
     int status = WaitForExit(engine);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the engine stopped saving before kill " << kill_number;

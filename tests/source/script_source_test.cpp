@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "base/charset.h"
 #include "interp/script_file.h"
 #include "interp/tokens.h"
+#include "tests/support/seeded_random.h"
 
 namespace ixo::source {
 namespace {
@@ -398,7 +398,7 @@ class LineGenerator {
     return line.empty() ? "x" : line;
   }
 
-  size_t Below(size_t limit) { return std::uniform_int_distribution<size_t>(0, limit - 1)(random_); }
+  size_t Below(size_t limit) { return random_.Below(limit); }
   bool Chance(size_t numerator, size_t denominator) { return Below(denominator) < numerator; }
 
  private:
@@ -476,7 +476,7 @@ class LineGenerator {
     return command + static_cast<char>(kClose);
   }
 
-  std::mt19937 random_;
+  testing_support::SeededRandom random_;
 };
 
 // Canonical source is printable UTF-8 on one line: control bytes are always escapes.
