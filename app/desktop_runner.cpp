@@ -15,12 +15,12 @@
 namespace ixo {
 
 int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
-  std::string error;
-  std::unique_ptr<platform::GtkDesktop> desktop = platform::GtkDesktop::Open(error);
-  if (!desktop) {
-    err << "ixoengine: " << error << ". Objects run without a display with: ixoengine --headless FILE\n";
+  Expected<std::unique_ptr<platform::GtkDesktop>> opened = platform::GtkDesktop::Open();
+  if (!opened) {
+    err << "ixoengine: " << opened.error() << ". Objects run without a display with: ixoengine --headless FILE\n";
     return 1;
   }
+  std::unique_ptr<platform::GtkDesktop> desktop = *std::move(opened);
   platform::GtkMessageBox message_box;
   platform::SystemClock clock;
   platform::SpawnProcessStarter process_starter;

@@ -331,14 +331,13 @@ gboolean OnIdle(gpointer data);
 
 }  // namespace
 
-std::unique_ptr<GtkDesktop> GtkDesktop::Open(std::string& error) {
+Expected<std::unique_ptr<GtkDesktop>> GtkDesktop::Open() {
   // Shapes, the pointer queries and the messages between engines are X11's.
   gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
-    error = display && *display ? std::string("cannot open the display ") + display
-                                : std::string("no display (DISPLAY is not set)");
-    return nullptr;
+    return Fail(display && *display ? std::string("cannot open the display ") + display
+                                    : std::string("no display (DISPLAY is not set)"));
   }
   Display* display = gdk_x11_get_default_xdisplay();
   unsigned long atom = XInternAtom(display, "_IXO_MESSAGE", False);

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/expected.h"
 #include "platform/app_bars.h"
 #include "platform/application.h"
 #include "platform/input_state.h"
@@ -42,8 +43,8 @@ class GtkDesktop : public WindowSystem,
                    public AppBars {
  public:
   // Opens the display (X11 forced, through XWayland on Wayland desktops).
-  // Returns nothing, with the reason in error, when there is no display.
-  static std::unique_ptr<GtkDesktop> Open(std::string& error);
+  // Fails, saying why, when there is no display.
+  static Expected<std::unique_ptr<GtkDesktop>> Open();
   ~GtkDesktop() override;
 
   // WindowSystem

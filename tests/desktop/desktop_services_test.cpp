@@ -71,9 +71,9 @@ std::set<std::pair<int, int>> Coverage(const std::vector<Rect>& rectangles, int 
 class DesktopServicesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string error;
-    desktop_ = GtkDesktop::Open(error).release();
-    ASSERT_NE(desktop_, nullptr) << error;
+    Expected<std::unique_ptr<GtkDesktop>> opened = GtkDesktop::Open();
+    ASSERT_TRUE(opened) << opened.error();
+    desktop_ = opened->release();
   }
 
   void SetUp() override { ASSERT_NE(desktop_, nullptr); }
