@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace ixo::source {
+namespace ixo {
 
 namespace {
 
@@ -104,4 +104,4 @@ void AppendLatin1AsUtf8(unsigned char byte, std::string& out) {
   out += static_cast<char>(0x80 | (byte & 0x3F));
 }
 
-}  // namespace ixo::source
+}  // namespace ixo

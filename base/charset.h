@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ixo::source {
+namespace ixo {
 
 // The Windows-1252 byte of a character, or nullopt when Windows-1252 has none
 // (this includes the code points U+0080 to U+009F, which Windows-1252 does not
@@ -33,4 +33,4 @@ std::string Utf8ToWindowsText(std::string_view text);
 // Appends the UTF-8 form of a Latin-1 byte (160-255 are the characters U+00A0 to U+00FF).
 void AppendLatin1AsUtf8(unsigned char byte, std::string& out);
 
-}  // namespace ixo::source
+}  // namespace ixo

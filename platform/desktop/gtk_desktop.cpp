@@ -89,7 +89,7 @@ unsigned char CharacterOf(const GdkEventKey* event) {
   // Control with a letter types the control character of that letter.
   if ((event->state & GDK_CONTROL_MASK) && character < 0x80 && g_ascii_isalpha(static_cast<gchar>(character)))
     return static_cast<unsigned char>(g_ascii_toupper(static_cast<gchar>(character)) & 0x1F);
-  std::optional<unsigned char> byte = source::WindowsByteOf(character);
+  std::optional<unsigned char> byte = WindowsByteOf(character);
   return byte ? *byte : 0;
 }
 

@@ -38,7 +38,7 @@ GtkMessageType TypeOf(unsigned style) {
 
 
 int GtkMessageBox::Show(std::string_view text, unsigned style) {
-  const std::string message = source::WindowsTextToUtf8(text);
+  const std::string message = WindowsTextToUtf8(text);
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, TypeOf(style), GTK_BUTTONS_NONE, "%s",
                                              message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), "ixo");

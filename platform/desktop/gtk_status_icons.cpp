@@ -97,7 +97,7 @@ void GtkDesktop::ShowStatusIcon(WindowId owner, const StatusIconContent& content
   } else {
     gtk_status_icon_set_from_icon_name(icon, "application-x-executable");
   }
-  const std::string tooltip = source::WindowsTextToUtf8(content.tooltip);
+  const std::string tooltip = WindowsTextToUtf8(content.tooltip);
   gtk_status_icon_set_tooltip_text(icon, tooltip.c_str());
   gtk_status_icon_set_has_tooltip(icon, TRUE);
   gtk_status_icon_set_title(icon, tooltip.c_str());
@@ -105,8 +105,8 @@ void GtkDesktop::ShowStatusIcon(WindowId owner, const StatusIconContent& content
   G_GNUC_END_IGNORE_DEPRECATIONS
 
   if (content.balloon_title.empty() || !StartNotifications()) return;
-  const std::string title = source::WindowsTextToUtf8(content.balloon_title);
-  const std::string text = source::WindowsTextToUtf8(content.balloon_text);
+  const std::string title = WindowsTextToUtf8(content.balloon_title);
+  const std::string text = WindowsTextToUtf8(content.balloon_text);
   const char* icon_name = IconNameOf(content.balloon_icon);
   // One balloon per icon: a new one takes the place of the last.
   if (window->balloon) {

@@ -49,13 +49,13 @@ void GtkDesktop::SetTitle(WindowId id, std::string_view title) {
   NativeWindow* window = Find(id);
   if (!window) return;
   window->title = std::string(title);
-  gtk_window_set_title(GTK_WINDOW(window->widget), source::WindowsTextToUtf8(title).c_str());
+  gtk_window_set_title(GTK_WINDOW(window->widget), WindowsTextToUtf8(title).c_str());
 }
 
 void GtkDesktop::SetTooltip(WindowId id, std::string_view text) {
   NativeWindow* window = Find(id);
   if (!window) return;
-  gtk_widget_set_tooltip_text(window->widget, text.empty() ? nullptr : source::WindowsTextToUtf8(text).c_str());
+  gtk_widget_set_tooltip_text(window->widget, text.empty() ? nullptr : WindowsTextToUtf8(text).c_str());
 }
 
 void GtkDesktop::SetIcon(WindowId id, PixelView icon) {

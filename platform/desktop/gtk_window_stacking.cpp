@@ -148,7 +148,7 @@ bool GtkDesktop::IsTopmost(WindowId id) {
 }
 
 WindowId GtkDesktop::FindByTitle(std::string_view title) {
-  const std::string wanted = source::WindowsTextToUtf8(title);
+  const std::string wanted = WindowsTextToUtf8(title);
   gdk_x11_display_error_trap_push(gdk_display_get_default());
   WindowId found = 0;
   for (::Window client : ClientWindows(display_)) {
