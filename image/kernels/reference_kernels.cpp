@@ -145,6 +145,8 @@ void BlendedCopy(Image& source, Image& destination, const CopyArea& area, bool t
 void TintedFill(Image& image, int x, int y, int width, int height, uint32_t colour, int opacity) {
   if (image.width() < x || image.height() < y) return;
   EnsureDirectColour(image);
+  x = std::max(x, 0);
+  y = std::max(y, 0);
   for (int64_t i = 0; i < height; ++i)
     for (int64_t j = 0; j < width; ++j) {
       const int64_t px = x + j, py = y + i;

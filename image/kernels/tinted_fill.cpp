@@ -12,10 +12,10 @@ namespace ixo::graphics {
 void TintedFill(Image& image, int x, int y, int width, int height, uint32_t colour, int opacity) {
   if (image.width() < x || image.height() < y) return;
   EnsureDirectColour(image);
-  // A rectangle reaching past the left or top edge keeps only the part inside.
-  int64_t left = x, top = y, right = int64_t{x} + width, bottom = int64_t{y} + height;
-  left = std::max<int64_t>(left, 0);
-  top = std::max<int64_t>(top, 0);
+  // A rectangle starting left of or above the image is moved to its edge whole,
+  // keeping its size; what passes the right or bottom edge is cut off.
+  const int64_t left = std::max(x, 0), top = std::max(y, 0);
+  int64_t right = left + width, bottom = top + height;
   right = std::min<int64_t>(right, image.width());
   bottom = std::min<int64_t>(bottom, image.height());
   if (left >= right || top >= bottom) return;

@@ -158,7 +158,7 @@ TEST_F(KernelReferenceTest, RowKernelsMatchTheReferenceOnRandomImages) {
   // The seed gives the same images on every machine, so the results are pinned
   // too: a change that alters a row kernel and its reference alike passes the
   // comparison above but not this.
-  EXPECT_EQ(checksum_, 0x2ea7afa3cd5a2112ull) << std::hex << "kernel checksum " << checksum_;
+  EXPECT_EQ(checksum_, 0xc8698ac07164c396ull) << std::hex << "kernel checksum " << checksum_;
 }
 
 }  // namespace

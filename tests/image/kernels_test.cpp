@@ -196,11 +196,20 @@ TEST(TintedFillTest, OpacityZeroKeepsAndHundredPaints) {
   EXPECT_EQ(image.Pixel(3, 3), kRed);
 }
 
-TEST(TintedFillTest, ARectangleStartingLeftOfTheImageCoversOnlyItsOwnPart) {
-  Image image = Filled(10, 1, kWhite);
-  TintedFill(image, -5, 0, 10, 1, 0, 100);
-  EXPECT_EQ(image.Pixel(4, 0), 0u);
-  EXPECT_EQ(image.Pixel(5, 0), kWhite);
+TEST(TintedFillTest, ARectangleStartingLeftOfOrAboveTheImageMovesToItsEdgeWhole) {
+  // A 10 by 10 tint at -5 covers columns (or rows) 0 to 9 of a 12 by 12 image.
+  const struct {
+    int x, y;
+  } origins[] = {{-5, 0}, {0, -5}, {-5, -5}, {-2000000000, -2000000000}};
+  for (const auto& origin : origins) {
+    SCOPED_TRACE(std::to_string(origin.x) + "," + std::to_string(origin.y));
+    Image image = Filled(12, 12, kWhite);
+    TintedFill(image, origin.x, origin.y, 10, 10, 0, 100);
+    EXPECT_EQ(image.Pixel(0, 0), 0u);
+    EXPECT_EQ(image.Pixel(9, 9), 0u);
+    EXPECT_EQ(image.Pixel(10, 9), kWhite);
+    EXPECT_EQ(image.Pixel(9, 10), kWhite);
+  }
 }
 
 TEST(BrushPaintTest, WhitePaintsAndBlackLeavesAlone) {
