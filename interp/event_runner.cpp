@@ -53,8 +53,9 @@ void RunLines(Engine& engine) {
     if (context.current_line == -1 || context.closing) return;
     if (++context.current_line >= script.line_count()) {
       ReportError(engine, message::kEndOfCode);
-      // The event has ended; its name must not keep blocking later raises of it.
-      EndRunningEvent(engine);
+      // The event ends, but only "event" "end" and "exit" clear its name: until
+      // another event runs, a raise of the same name is still refused.
+      context.current_line = -1;
       return;
     }
   }

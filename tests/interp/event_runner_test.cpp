@@ -142,14 +142,27 @@ TEST_F(EventRunnerTest, TheClosingFlagStopsTheRunningEventAfterItsLine) {
   EXPECT_EQ(Var("b"), "<missing>");
 }
 
-TEST_F(EventRunnerTest, RunningPastTheEndOfTheScriptIsReportedAndEndsTheEvent) {
-  Run(
-      "event.initialize()\n"
-      "  &a = s(1)\n");
-  EXPECT_EQ(Var("a"), "1");
+TEST_F(EventRunnerTest, RunningPastTheEndOfTheScriptIsReportedAndEndsTheEventKeepingItsName) {
+  Load(
+      "event.other()\n"
+      "event.end()\n"
+      "event.tick()\n"
+      "  var.inc(ticks)\n");
+  EXPECT_TRUE(RaiseEvent(engine(), "tick", true, 0, false));
+  EXPECT_EQ(Var("ticks"), "1");
   ASSERT_FALSE(reports().empty());
   EXPECT_NE(reports()[0].find("Code structure error : end of code found before end of event."), std::string::npos);
-  EXPECT_EQ(engine().context.current_event, "");
+  EXPECT_EQ(engine().context.current_line, -1);
+  // Only "event" "end" and "exit" clear the name: a queued entry of the same
+  // name waits until another event has run.
+  EXPECT_EQ(engine().context.current_event, "tick");
+  engine().queue.Push("tick", 0, 0);
+  EXPECT_FALSE(RunDueQueuedEvent(engine()));
+  EXPECT_EQ(Var("ticks"), "1");
+  EXPECT_EQ(engine().queue.size(), 1u);
+  EXPECT_TRUE(RaiseEvent(engine(), "other", true, 0, false));
+  EXPECT_TRUE(RunDueQueuedEvent(engine()));
+  EXPECT_EQ(Var("ticks"), "2");
 }
 
 TEST_F(EventRunnerTest, GroupSuffixIsAppendedWhenTheWindowHasAGroup) {
