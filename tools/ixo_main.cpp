@@ -1,7 +1,8 @@
 // ixo: the developer tool. Each sub-command is one entry of kSubCommands.
 //   ixo asm FILE.ixs [-o FILE.vexe]   assemble source into a script file
 //   ixo disasm FILE.vexe              print the source of a script file
-//   ixo build FOLDER [-o NAME.ixo]    assemble FOLDER/*.ixs and pack the folder
+//   ixo build FOLDER [-o NAME.ixo]    assemble FOLDER/*.ixs and pack the folder, keeping
+//     [--FIELD VALUE]...            the object's identity in FOLDER/manifest.txt
 //   ixo list PACKAGE                  show a package's header and directory
 //   ixo extract PACKAGE DEST          unpack a package
 #include <algorithm>
@@ -39,7 +40,8 @@ int RunDisasm(const Arguments& arguments);
 constexpr SubCommand kSubCommands[] = {
     {"asm", RunAsm, "FILE.ixs [-o FILE.vexe]", "assemble source into a script file (default: FILE.vexe)"},
     {"disasm", RunDisasm, "FILE.vexe", "print the source of a script file"},
-    {"build", tool::RunBuild, "FOLDER [-o NAME.ixo]", "assemble FOLDER/*.ixs and pack the folder into a package"},
+    {"build", tool::RunBuild, "FOLDER [-o NAME.ixo] [--FIELD VALUE]...",
+     "assemble FOLDER/*.ixs and pack the folder into a package; FIELD: object-id, family-id, creator, note, long-note"},
     {"list", tool::RunList, "PACKAGE", "show a package's header and directory"},
     {"extract", tool::RunExtract, "PACKAGE DEST", "unpack every file of a package into DEST"},
 };

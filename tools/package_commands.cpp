@@ -9,14 +9,14 @@
 #include <sstream>
 #include <string>
 
-#include "app/headless_runner.h"
-#include "families/ixo/object_package.h"
+#include "base/random_generator.h"
 #include "interp/script_file.h"
 #include "package/extraction_folder.h"
 #include "package/package_builder.h"
 #include "package/package_extractor.h"
 #include "package/package_reader.h"
 #include "source/script_source.h"
+#include "tools/object_manifest.h"
 
 namespace ixo::tool {
 
@@ -60,27 +60,65 @@ bool AssembleFolderScript(const fs::path& folder, std::string& script_file) {
 
 int RunBuild(const Arguments& arguments) {
   std::string folder, output;
+  // "--note TEXT" and the like: manifest fields the build changes.
+  std::vector<std::pair<std::string_view, std::string>> field_changes;
   for (size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == "-o" && i + 1 < arguments.size()) output = arguments[++i];
-    else if (folder.empty() && !arguments[i].starts_with("-")) folder = arguments[i];
-    else return kExitUsage;
+    const std::string_view argument = arguments[i];
+    const bool has_value = i + 1 < arguments.size();
+    ObjectIdentity probe;
+    if (argument == "-o" && has_value) {
+      output = arguments[++i];
+    } else if (argument.starts_with("--") && has_value && SetIdentityField(probe, argument.substr(2), "")) {
+      field_changes.emplace_back(argument.substr(2), arguments[++i]);
+    } else if (folder.empty() && !argument.starts_with("-")) {
+      folder = argument;
+    } else {
+      return kExitUsage;
+    }
   }
   if (folder.empty() || !fs::is_directory(folder)) return kExitUsage;
   fs::path source_folder = fs::path(folder).lexically_normal();
   if (source_folder.filename().empty()) source_folder = source_folder.parent_path();
   if (output.empty()) output = source_folder.filename().string() + ".ixo";
 
+  RandomGenerator random;
+  random.Seed(std::random_device{}());
+
+  // The object keeps its identity from build to build: the manifest is written
+  // on the first build, with a fresh object id, and read after that.
+  Expected<std::optional<ObjectIdentity>> manifest = ReadManifest(source_folder);
+  if (!manifest) {
+    std::cerr << "ixo: " << manifest.error() << "\n";
+    return kExitFailure;
+  }
+  ObjectIdentity identity;
+  if (*manifest) {
+    identity = **manifest;
+  } else {
+    identity.object_id = MakeUniqueId(random);
+    identity.creator_id = identity.object_id;
+    identity.short_note = source_folder.filename().string();
+  }
+  for (auto& [name, value] : field_changes) SetIdentityField(identity, name, std::move(value));
+  Expected<ObjectIdentity> header = HeaderFields(identity);
+  if (!header) {
+    std::cerr << "ixo: " << header.error() << "\n";
+    return kExitFailure;
+  }
+  if (!*manifest || !field_changes.empty()) {
+    if (Expected<void> written = WriteManifest(source_folder, identity); !written) {
+      std::cerr << "ixo: " << written.error() << "\n";
+      return kExitFailure;
+    }
+  }
+
   std::string script_file;
   if (!AssembleFolderScript(source_folder, script_file)) return kExitFailure;
 
   // The package is built from a staging folder, so the source folder stays untouched.
-  std::ostringstream out, err;
-  HeadlessRunner runner(out, err);
-  Engine& engine = runner.engine();
-  engine.random.Seed(std::random_device{}());
   std::string why;
   std::optional<std::string> temporary = EngineTemporaryFolder(why);
-  std::optional<std::string> staging_folder = temporary ? CreateFreshFolder(*temporary, "build", engine.random, why)
+  std::optional<std::string> staging_folder = temporary ? CreateFreshFolder(*temporary, "build", random, why)
                                                         : std::nullopt;
   if (!staging_folder) {
     std::cerr << "ixo: " << why << "\n";
@@ -89,18 +127,18 @@ int RunBuild(const Arguments& arguments) {
   fs::path staging = *staging_folder;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(source_folder))
-    if (entry.is_regular_file() && entry.path().extension() != ".ixs")
+    if (entry.is_regular_file() && entry.path().extension() != ".ixs" && entry.path().filename() != kManifestName)
       fs::copy_file(entry.path(), staging / entry.path().filename(), error);
   std::ofstream(staging / "identity.vexe", std::ios::binary) << script_file;
 
-  engine.header.object_id = MakeUniqueId(engine.random);
-  engine.header.creator_id = engine.header.object_id;
-  engine.header.short_note = source_folder.filename().string();
-  BuildOutcome outcome = BuildObjectPackage(engine, FolderPath(staging.string()), output, "", false, "");
+  const PackageIdentity package_identity{header->family_id, header->object_id, header->creator_id,
+                                         header->short_note, header->long_note};
+  std::string refusal;
+  BuildOutcome outcome =
+      BuildPackage(package_identity, FolderPath(staging.string()), output, "", false, refusal);
   fs::remove_all(staging, error);
-  std::cerr << out.str();
   if (outcome != BuildOutcome::kBuilt) {
-    std::cerr << "ixo: cannot build " << output << "\n";
+    std::cerr << "ixo: cannot build " << output << (refusal.empty() ? "" : ": " + refusal) << "\n";
     return kExitFailure;
   }
   std::cout << output << "\n";
