@@ -16,9 +16,12 @@
 #   wake-ups   voluntary + involuntary context switches of all the process's
 #              threads over the same time, per second
 #   RSS        VmRSS of the settled process
+#   private    its private memory (Private_Clean + Private_Dirty), what the
+#              process costs beyond the libraries other programs share
+# The floor runs with GDK_GL=disable, as the engine sets it for itself (GDK
+# leaves OpenGL alone then), so both are measured the same way.
 # The idle object is tests/objects/idle: it places its one window in
-# event.load() and handles nothing else. Scripts cannot create more windows
-# yet, so there is no 10-window row.
+# event.load() and handles nothing else; bench/desktop/idle10 shows ten.
 # Needs xvfb, openbox, xdotool (scripts/install-deps.sh installs them).
 # Exits 2 when something is missing, 1 when a run fails.
 set -u
@@ -118,9 +121,9 @@ startup_ms() {
 cpu_ticks() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12 + $13}'; }
 switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {n += $2} END {print n}'; }
 
-# Prints "CPU% WAKEUPS/s RSS_KB" of a settled idle process: TITLE COMMAND...
+# Prints "CPU% WAKEUPS/s RSS_KB PRIVATE_KB" of a settled idle process: TITLE COMMAND...
 idle_figures() {
-  local title=$1 pid ticks0 switches0 ticks1 switches1 rss hz
+  local title=$1 pid ticks0 switches0 ticks1 switches1 rss private hz
   shift
   "$@" >/dev/null 2>>"$scratch/stderr" &
   pid=$!
@@ -134,25 +137,29 @@ idle_figures() {
   sleep "$idle_seconds"
   ticks1=$(cpu_ticks "$pid") switches1=$(switches "$pid")
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
+  private=$(awk '/^Private_(Clean|Dirty)/ {n += $2} END {print n}' "/proc/$pid/smaps_rollup")
   stop "$pid"
   hz=$(getconf CLK_TCK)
   awk -v t=$((ticks1 - ticks0)) -v s=$((switches1 - switches0)) -v hz="$hz" -v secs="$idle_seconds" -v rss="$rss" \
-    'BEGIN {printf "%.2f %.1f %d\n", 100 * t / hz / secs, s / secs, rss}'
+    -v private="$private" 'BEGIN {printf "%.2f %.1f %d %d\n", 100 * t / hz / secs, s / secs, rss, private}'
 }
 
 engine_startup=$(startup_ms ixo "$engine" "$scratch/ball.ixo") || exit 1
-floor_startup=$(startup_ms gtk-floor "$floor") || exit 1
-read -r engine_cpu engine_wakeups engine_rss < <(idle_figures ixo "$engine" "$scratch/idle.ixo") || exit 1
-read -r many_cpu many_wakeups many_rss < <(idle_figures ixo "$engine" "$scratch/idle10.ixo") || exit 1
-read -r floor_cpu floor_wakeups floor_rss < <(idle_figures gtk-floor "$floor") || exit 1
+floor_startup=$(startup_ms gtk-floor env GDK_GL=disable "$floor") || exit 1
+read -r engine_cpu engine_wakeups engine_rss engine_private < <(idle_figures ixo "$engine" "$scratch/idle.ixo") || exit 1
+read -r many_cpu many_wakeups many_rss many_private < <(idle_figures ixo "$engine" "$scratch/idle10.ixo") || exit 1
+read -r floor_cpu floor_wakeups floor_rss floor_private < <(idle_figures gtk-floor env GDK_GL=disable "$floor") || exit 1
 [[ -n "$engine_rss" && -n "$floor_rss" ]] || exit 1
 
 echo "desktop on $DISPLAY (Xvfb 1024x768x24, openbox); start-up median of $runs, idle over $idle_seconds s"
-printf '%-34s %12s %10s %12s %9s\n' "program" "start-up ms" "idle CPU %" "wake-ups/s" "RSS KB"
-printf '%-34s %12s %10s %12s %9s\n' "ixoengine, ball (start-up)" "$engine_startup" "" "" ""
-printf '%-34s %12s %10s %12s %9s\n' "ixoengine, idle object, 1 window" "" "$engine_cpu" "$engine_wakeups" "$engine_rss"
-printf '%-34s %12s %10s %12s %9s\n' "ixoengine, idle object, 10 windows" "" "$many_cpu" "$many_wakeups" "$many_rss"
-printf '%-34s %12s %10s %12s %9s\n' "gtk_floor (idle GTK 3 window)" "$floor_startup" "$floor_cpu" "$floor_wakeups" "$floor_rss"
+row() { printf '%-34s %12s %10s %12s %9s %11s\n' "$@"; }
+row "program" "start-up ms" "idle CPU %" "wake-ups/s" "RSS KB" "private KB"
+row "ixoengine, ball (start-up)" "$engine_startup" "" "" "" ""
+row "ixoengine, idle object, 1 window" "" "$engine_cpu" "$engine_wakeups" "$engine_rss" "$engine_private"
+row "ixoengine, idle object, 10 windows" "" "$many_cpu" "$many_wakeups" "$many_rss" "$many_private"
+row "gtk_floor (idle GTK 3 window)" "$floor_startup" "$floor_cpu" "$floor_wakeups" "$floor_rss" "$floor_private"
+awk -v er="$engine_rss" -v fr="$floor_rss" -v ep="$engine_private" -v fp="$floor_private" \
+  'BEGIN {printf "ixoengine idle / gtk_floor: RSS %.2f, private %.2f\n", er / fr, ep / fp}' 
 if [[ -s "$scratch/stderr" ]]; then
   echo "standard error of the runs:"
   sort "$scratch/stderr" | uniq -c | head -n 10

@@ -334,6 +334,12 @@ gboolean OnIdle(gpointer data);
 Expected<std::unique_ptr<GtkDesktop>> GtkDesktop::Open() {
   // Shapes, the pointer queries and the messages between engines are X11's.
   gdk_set_allowed_backends("x11");
+  // The engine draws into its own buffers and never uses OpenGL. Left on, GDK
+  // loads the GL stack at start-up (tens of megabytes per engine) and creates
+  // windows with a GL-capable visual instead of the screen's default one, and
+  // shaped windows of such a visual show black where their holes should show
+  // what is behind them. A value the user set is kept.
+  setenv("GDK_GL", "disable", /*overwrite=*/0);
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
     return Fail(display && *display ? std::string("cannot open the display ") + display

@@ -109,10 +109,12 @@ def end_process(process, grace=EXIT_TIMEOUT):
 
 
 class Desktop:
-    """Xvfb on a display it picks itself, with a white root and openbox."""
+    """Xvfb on a display it picks itself, with a white root and, unless told
+    otherwise, openbox."""
 
-    def __init__(self, work):
+    def __init__(self, work, window_manager=True):
         self.work = work
+        self.window_manager = window_manager
         self.processes = []
         self.env = None
 
@@ -134,6 +136,8 @@ class Desktop:
         # at exit in the sanitizer build).
         self.env = dict(os.environ, DISPLAY=f":{number.decode()}", XDG_CONFIG_HOME=os.path.join(self.work, "config"),
                         NO_AT_BRIDGE="1")
+        if not self.window_manager:
+            return
         self.processes.append(subprocess.Popen(
             ["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(self.work, "openbox.log"), "w"), preexec_fn=die_with_parent))
@@ -596,6 +600,41 @@ class Cases:
                 now = (self.desktop.geometry(square)[2], self.desktop.geometry(frame)[2])
                 check(now == widths, f"after a click {where} the widths went on to {now}")
 
+    def test_holes_show_the_window_behind_with_and_without_a_window_manager(self):
+        green, black, red = (0, 255, 0), (0, 0, 0), (255, 0, 0)
+        # (a point on the screen, what it is, the colour it must show)
+        table = [((160, 160), "the key-coloured hole", green),
+                 ((125, 125), "the frame around the hole", black),
+                 ((303, 123), "the round window's cut-off corner", green),
+                 ((340, 160), "the round window's middle", red),
+                 ((250, 200), "the window behind", green)]
+        bare_work = tempfile.mkdtemp(dir=self.work, prefix="bare-")
+        bare = Desktop(bare_work, window_manager=False)
+        try:
+            bare.start()
+            for desktop, which in [(self.desktop, "with openbox"), (bare, "without a window manager")]:
+                engine = Engine(desktop, self.engine_path, self.packages["behind"], self.work)
+                try:
+                    engine.find_windows(3)
+                    seen = {}
+
+                    def probe():
+                        _, _, pixel = desktop.screen_pixels()
+                        seen.clear()
+                        seen.update({what: pixel(*at) for at, what, _ in table})
+                        return all(seen[what] == colour for _, what, colour in table)
+
+                    try:
+                        wait_until(probe, CHANGE_TIMEOUT, f"the holes to show the green window behind {which}")
+                    except Failure as failure:
+                        expected = {what: colour for _, what, colour in table}
+                        raise Failure(f"{failure}: seen {seen}, expected {expected}") from None
+                    check(not engine.stderr(), f"{which}: error reports: {engine.stderr()}")
+                finally:
+                    engine.close()
+        finally:
+            bare.stop()
+
     def test_saved_position_is_where_the_next_run_starts(self):
         home = tempfile.mkdtemp(dir=self.work, prefix="home-")
         default, saved = (150, 150, 80, 60), (600, 400, 90, 70)
@@ -619,10 +658,7 @@ class Cases:
             finally:
                 engine.close()
 
-    # Not in the default run: on the test desktop the pixels of key-coloured
-    # holes stay black although the X shapes are right and clicks pass through
-    # (an open fault of the desktop host). Run it by its name to look into it.
-    def known_fault_ball_is_see_through_at_its_corners(self):
+    def test_ball_is_see_through_at_its_corners(self):
         # The ball's picture: red 2105520 (red in the low byte) on magenta,
         # which becomes holes onto the white root.
         red = (2105520 & 0xFF, (2105520 >> 8) & 0xFF, (2105520 >> 16) & 0xFF)
