@@ -108,6 +108,7 @@ bool RunObjectPackage(Engine& engine, EngineWindows& windows, const RunArguments
   engine.header.package_path = file;
   engine.header.object_name = fs::path(HostPath(file)).stem().string();
   engine.header.object_name = LowerAscii(engine.header.object_name);
+  engine.platform.window_system->NameWindowsAfter(engine.header.object_name);
 
   // The unique id of the extraction folder must not be guessable, so the
   // generator is seeded from the system's entropy before extracting; the main

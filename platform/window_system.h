@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/geometry.h"
 #include "platform/input_state.h"
@@ -104,7 +105,11 @@ class WindowSystem {
   virtual void SetStyle(WindowId window, WindowStyle style) = 0;
   // Below every topmost window, without activating it.
   virtual void PlaceBehindTopmost(WindowId window) = 0;
+  // Gives the window the keyboard focus, once it is on the screen if it is not yet.
   virtual void SetFocus(WindowId window) = 0;
+  // Names the windows made from now on after the running object, so that the
+  // desktop's task lists and window rules tell objects apart.
+  virtual void NameWindowsAfter(std::string_view object_name) = 0;
 
   // Shows pixels at client position (0, 0); parts beyond the window are cut.
   virtual void Present(WindowId window, PixelView picture) = 0;

@@ -53,7 +53,11 @@ void RaiseLoad(EngineWindows& windows, EngineWindow& window) {
   RaiseImmediateWindowEvent(windows, "load", index);
   // The handler may have closed the window, or closed it and made another.
   const EngineWindow* after = windows.at(index);
-  if (!hidden && after && after->native == native) windows.window_system.Show(native);
+  if (hidden || !after || after->native != native) return;
+  windows.window_system.Show(native);
+  // The main window takes the keyboard focus as it first appears, so that its
+  // keys (Escape among them) work without a click first.
+  if (index == 0) windows.window_system.SetFocus(native);
 }
 
 }  // namespace

@@ -254,6 +254,29 @@ gboolean OnFocusChange(GtkWidget*, GdkEventFocus* event, gpointer data) {
   return FALSE;
 }
 
+// Asks for the focus stamped with the X server's time: a window manager may
+// refuse a request stamped "current time" to a window that has had no input
+// yet, such as a just-started object's main window.
+void FocusNow(Native& window) {
+  GdkWindow* gdk_window = gtk_widget_get_window(window.widget);
+  gdk_window_focus(gdk_window, gdk_x11_get_server_time(gdk_window));
+}
+
+gboolean OnMap(GtkWidget*, GdkEvent*, gpointer data) {
+  Native* window = static_cast<Native*>(data);
+  window->mapped = true;
+  if (window->focus_when_mapped) {
+    window->focus_when_mapped = false;
+    FocusNow(*window);
+  }
+  return FALSE;
+}
+
+gboolean OnUnmap(GtkWidget*, GdkEvent*, gpointer data) {
+  static_cast<Native*>(data)->mapped = false;
+  return FALSE;
+}
+
 gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   Native* window = static_cast<Native*>(data);
   const GdkWindowState state = event->new_window_state;
@@ -389,9 +412,15 @@ WindowId GtkDesktop::CreateWindow(WindowListener& listener) {
   gtk_window_set_decorated(GTK_WINDOW(widget), FALSE);
   gtk_widget_set_app_paintable(widget, TRUE);
   gtk_window_set_default_size(GTK_WINDOW(widget), 1, 1);
+  // The instance name is the object's and the class the engine's, so the
+  // desktop tells objects apart and can still group them all.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  if (!object_name_.empty()) gtk_window_set_wmclass(GTK_WINDOW(widget), object_name_.c_str(), "ixoengine");
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  // Property changes let FocusNow read the server's time.
   gtk_widget_add_events(widget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                     GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
-                                    GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+                                    GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK | GDK_PROPERTY_CHANGE_MASK);
   using namespace window_signals;
   NativeWindow* raw = window.get();
   g_signal_connect(widget, "button-press-event", G_CALLBACK(OnButtonPress), raw);
@@ -406,6 +435,8 @@ WindowId GtkDesktop::CreateWindow(WindowListener& listener) {
   g_signal_connect(widget, "focus-in-event", G_CALLBACK(OnFocusChange), raw);
   g_signal_connect(widget, "focus-out-event", G_CALLBACK(OnFocusChange), raw);
   g_signal_connect(widget, "window-state-event", G_CALLBACK(OnWindowState), raw);
+  g_signal_connect(widget, "map-event", G_CALLBACK(OnMap), raw);
+  g_signal_connect(widget, "unmap-event", G_CALLBACK(OnUnmap), raw);
   gtk_widget_realize(widget);
   GdkWindow* gdk_window = gtk_widget_get_window(widget);
   gdk_window_add_filter(gdk_window, OnXEvent, raw);
@@ -498,8 +529,9 @@ void GtkDesktop::PlaceBehindTopmost(WindowId id) {
 void GtkDesktop::SetFocus(WindowId id) {
   NativeWindow* window = Find(id);
   if (!window || !window->visible || gtk_window_is_active(GTK_WINDOW(window->widget))) return;
-  if (gtk_window_get_accept_focus(GTK_WINDOW(window->widget)))
-    gdk_window_focus(gtk_widget_get_window(window->widget), GDK_CURRENT_TIME);
+  if (!gtk_window_get_accept_focus(GTK_WINDOW(window->widget))) return;
+  if (window->mapped) window_signals::FocusNow(*window);
+  else window->focus_when_mapped = true;
 }
 
 void GtkDesktop::Present(WindowId id, PixelView picture) {

@@ -58,6 +58,7 @@ class GtkDesktop : public WindowSystem,
   void SetStyle(WindowId window, WindowStyle style) override;
   void PlaceBehindTopmost(WindowId window) override;
   void SetFocus(WindowId window) override;
+  void NameWindowsAfter(std::string_view object_name) override { object_name_ = object_name; }
   void Present(WindowId window, PixelView picture) override;
   void Invalidate(WindowId window) override;
   void RepaintScreenArea(Rect area) override;
@@ -156,6 +157,7 @@ class GtkDesktop : public WindowSystem,
   uint64_t dispatch_count_ = 1;
   uint64_t pointer_read_at_ = 0;
   PointerState pointer_;
+  std::string object_name_;  // what new windows are named after
 };
 
 }  // namespace ixo::platform

@@ -26,6 +26,8 @@ struct GtkDesktop::NativeWindow {
   std::optional<Rect> requested;
   int request_retries = 0;
   bool visible = false;
+  bool mapped = false;             // on the screen, as the X server reported
+  bool focus_when_mapped = false;  // SetFocus came before the window was on the screen
   bool painting = false;  // inside the draw handler: a new picture needs no new draw
   cairo_surface_t* picture = nullptr;
 

@@ -90,6 +90,7 @@ class VirtualDesktop : public WindowSystem,
   void SetStyle(WindowId window, WindowStyle style) override;
   void PlaceBehindTopmost(WindowId window) override;
   void SetFocus(WindowId window) override;
+  void NameWindowsAfter(std::string_view object_name) override { object_name_ = object_name; }
   void Present(WindowId window, PixelView picture) override;
   void Invalidate(WindowId window) override;
   void RepaintScreenArea(Rect area) override;
@@ -175,6 +176,8 @@ class VirtualDesktop : public WindowSystem,
   ApplicationListener* application_listener() const { return application_listener_; }
 
   const VirtualWindow* window(WindowId id) const;
+  WindowId focus() const { return focus_; }
+  const std::string& object_name() const { return object_name_; }
   // Visible windows, front first.
   std::vector<WindowId> StackingOrder() const;
   VirtualClock& clock() { return clock_; }
@@ -224,6 +227,7 @@ class VirtualDesktop : public WindowSystem,
   WindowId next_window_id_ = 1;
   WindowId focus_ = 0;
   WindowId pointer_grab_ = 0;  // the window a pressed button belongs to
+  std::string object_name_;    // what the windows are named after
 
   std::map<TimerId, Timer> timers_;
   TimerId next_timer_id_ = 1;

@@ -406,6 +406,22 @@ class Cases:
                                        f"the thrown ball to leave {first[:2]}")
             check(not ball.stderr(), f"error reports: {ball.stderr()}")
 
+    def test_main_window_takes_the_focus_and_names_its_object(self):
+        # No click first: the first key goes to the object, and Escape ends it.
+        engine = Engine(self.desktop, self.engine_path, self.packages["idle"], self.work)
+        try:
+            window = engine.find_window()
+            wait_until(lambda: self.desktop.run("xdotool", "getwindowfocus").strip() == window, WINDOW_TIMEOUT,
+                       "the main window to have the keyboard focus")
+            names = self.desktop.run("xprop", "-id", window, "WM_CLASS", "_NET_WM_PID")
+            check('WM_CLASS(STRING) = "idle", "ixoengine"' in names, f"not named after the object: {names!r}")
+            check(f"_NET_WM_PID(CARDINAL) = {engine.process.pid}" in names, f"no process id: {names!r}")
+            self.desktop.xdotool("key", "Escape")
+            code = engine.wait_exit()
+            check(code == 0, f"exit status {code} after Escape: {engine.stderr()}")
+        finally:
+            engine.close()
+
     def test_drag_moves_the_window_after_the_drag_delay(self):
         # (hold before moving, expected move): the window follows the pointer
         # only once the button has been down 180 ms.

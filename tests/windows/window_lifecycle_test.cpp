@@ -19,6 +19,8 @@ TEST_F(WindowLifecycleTest, LoadIsRaisedOnTheFirstPollTickAndTheWindowShown) {
   EXPECT_EQ(events(), (Events{"initialize", "load"}));
   EXPECT_TRUE(desktop().IsVisible(window(0).native));
   EXPECT_TRUE(desktop().window(window(0).native)->style.topmost);
+  // It takes the keyboard focus as it appears: keys work without a click first.
+  EXPECT_EQ(desktop().focus(), window(0).native);
 }
 
 TEST_F(WindowLifecycleTest, AHiddenObjectsMainWindowStaysHidden) {
@@ -31,6 +33,7 @@ TEST_F(WindowLifecycleTest, AHiddenObjectsMainWindowStaysHidden) {
   EXPECT_FALSE(shown.visible);
   EXPECT_TRUE(shown.style.no_activate);
   EXPECT_FALSE(shown.style.topmost);
+  EXPECT_EQ(desktop().focus(), 0u);
 }
 
 TEST_F(WindowLifecycleTest, ResolvesOnlyFilledSlots) {
