@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "families/subcommand_table.h"
 #include "interp/engine.h"
 #include "interp/error_report.h"
 #include "interp/messages.h"
@@ -18,7 +19,7 @@ namespace {
 
 int32_t Number(const Engine& engine, int parameter) { return EvaluateNumber(engine.slots.P(parameter), 0); }
 
-Result Turn(Engine& engine, EngineWindow& window) {
+Result Turn(Engine& engine, EngineWindows&, EngineWindow& window) {
   const std::string& side = engine.slots.K(4);
   int64_t turn = Number(engine, 1);
   if (side != "left" && side != "right") {
@@ -30,7 +31,7 @@ Result Turn(Engine& engine, EngineWindow& window) {
 }
 
 // Without a fourth word the window steps against its heading, with one along it.
-Result Move(Engine& engine, EngineWindow& window) {
+Result Move(Engine& engine, EngineWindows&, EngineWindow& window) {
   const double d = window.animation.direction * std::numbers::pi / 180.0;
   const double distance = Number(engine, 1);
   const double sign = engine.slots.K(4).empty() ? -1 : 1;
@@ -40,7 +41,7 @@ Result Move(Engine& engine, EngineWindow& window) {
 }
 
 // Scripts give a mathematical angle (0 right, 90 up); the heading counts from down.
-Result Direction(Engine& engine, EngineWindow& window) {
+Result Direction(Engine& engine, EngineWindows&, EngineWindow& window) {
   if (engine.slots.P(1).empty()) return NumberText(window.animation.direction);
   int64_t heading = 270 - int64_t{Number(engine, 1)};
   if (heading < 0) heading += 360;
@@ -63,6 +64,17 @@ Result Speed(Engine& engine, EngineWindows& windows, EngineWindow& window) {
   return kNoResult;
 }
 
+using AnimCommand = SubCommand<Result (*)(Engine&, EngineWindows&, EngineWindow&)>;
+
+constexpr AnimCommand kAnimCommands[] = {
+    {"turn", Turn},
+    {"move", Move},
+    {"direction", Direction},
+    {"sensibility", [](Engine& e, EngineWindows&, EngineWindow& w) { return Setting(e, w.animation.sensibility); }},
+    {"friction", [](Engine& e, EngineWindows&, EngineWindow& w) { return Setting(e, w.animation.friction); }},
+    {"speed", Speed},
+};
+
 }  // namespace
 
 Result AnimFamily(Engine& engine) {
@@ -73,13 +85,8 @@ Result AnimFamily(Engine& engine) {
     return kNoResult;
   }
   EngineWindow& window = *windows->at(index);
-  const std::string& what = engine.slots.K(3);
-  if (what == "turn") return Turn(engine, window);
-  if (what == "move") return Move(engine, window);
-  if (what == "direction") return Direction(engine, window);
-  if (what == "sensibility") return Setting(engine, window.animation.sensibility);
-  if (what == "friction") return Setting(engine, window.animation.friction);
-  if (what == "speed") return Speed(engine, *windows, window);
+  if (const AnimCommand* command = FindSubCommand(kAnimCommands, engine.slots.K(3)))
+    return command->handler(engine, *windows, window);
   ReportError(engine, message::kUnknownCommand);
   return kNoResult;
 }

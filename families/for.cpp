@@ -7,6 +7,7 @@
 #include "interp/event_runner.h"
 #include "interp/messages.h"
 #include "interp/numeric_expression.h"
+#include "interp/partner_jump.h"
 #include "interp/value_text.h"
 #include "interp/variables.h"
 
@@ -27,12 +28,7 @@ void StoreLoopValue(Engine& engine, const ForLoop& loop) {
 void ContinueAfterNext(Engine& engine, int from) {
   int next = engine.blocks.MatchingForNext(from);
   --engine.control.for_depth;
-  if (next == kNotFound) {
-    ReportError(engine, kForStructure);
-    EndRunningEvent(engine);
-    return;
-  }
-  engine.context.current_line = next;
+  JumpToPartner(engine, next, kForStructure);
 }
 
 void StartLoop(Engine& engine) {

@@ -2,8 +2,8 @@
 #include "families/families.h"
 #include "interp/engine.h"
 #include "interp/error_report.h"
-#include "interp/event_runner.h"
 #include "interp/messages.h"
+#include "interp/partner_jump.h"
 
 namespace ixo {
 
@@ -21,21 +21,10 @@ Result IfFamily(Engine& engine) {
     ++control.if_counter;
     if (!engine.slots.P(1).starts_with('0')) return kNoResult;
     IfScanStop stop = engine.blocks.SkipFalseBranch(context.current_line + 1);
-    if (stop.line == kNotFound) {
-      ReportError(engine, kIfStructure);
-      EndRunningEvent(engine);
-      return kNoResult;
-    }
-    if (!stop.at_else) --control.if_counter;
-    context.current_line = stop.line;
+    // Stopped at its end the "if" is closed; at its else, the false branch runs inside it.
+    if (JumpToPartner(engine, stop.line, kIfStructure) && !stop.at_else) --control.if_counter;
   } else if (k2 == "else") {
-    int end = engine.blocks.SkipElseBranch(context.current_line + 1, control.if_counter);
-    if (end == kNotFound) {
-      ReportError(engine, kIfStructure);
-      EndRunningEvent(engine);
-      return kNoResult;
-    }
-    context.current_line = end;
+    JumpToPartner(engine, engine.blocks.SkipElseBranch(context.current_line + 1, control.if_counter), kIfStructure);
   } else if (k2 == "end") {
     if (control.if_counter > 0) --control.if_counter;
   } else {

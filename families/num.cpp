@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
-#include <string_view>
 
+#include "families/subcommand_table.h"
 #include "interp/condition.h"
 #include "interp/engine.h"
 #include "interp/error_report.h"
@@ -120,12 +120,7 @@ Result GetAngle(Engine& engine) {
   return NumberText(angle < 0 ? angle + 360 : angle);
 }
 
-struct Operation {
-  std::string_view name;
-  Result (*run)(Engine& engine);
-};
-
-constexpr Operation kOperations[] = {
+constexpr SubCommand<Result (*)(Engine&)> kOperations[] = {
     {"compute", Compute}, {"eval", Eval},       {"abs", Abs},
     {"not", Not},         {"sin", Sin},         {"cos", Cos},
     {"rgb", Rgb},         {"red", Red},         {"green", Green},
@@ -136,8 +131,7 @@ constexpr Operation kOperations[] = {
 }  // namespace
 
 Result NumFamily(Engine& engine) {
-  for (const Operation& operation : kOperations)
-    if (engine.slots.K(2) == operation.name) return operation.run(engine);
+  if (const auto* operation = FindSubCommand(kOperations, engine.slots.K(2))) return operation->handler(engine);
   ReportError(engine, message::kUnknownCommand);
   return kNoResult;
 }

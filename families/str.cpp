@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/ascii_case.h"
+#include "families/subcommand_table.h"
 #include "interp/engine.h"
 #include "interp/error_report.h"
 #include "interp/messages.h"
@@ -119,12 +120,7 @@ Result Replace(Engine& engine) {
   return replaced;
 }
 
-struct Operation {
-  std::string_view name;
-  Result (*run)(Engine& engine);
-};
-
-constexpr Operation kOperations[] = {
+constexpr SubCommand<Result (*)(Engine&)> kOperations[] = {
     {"sub", Sub},     {"len", Len},     {"char", Char},   {"right", Right}, {"left", Left},       {"lower", Lower},
     {"upper", Upper}, {"trim", Trim},   {"pos", Pos},     {"posex", PosEx}, {"replace", Replace},
 };
@@ -132,8 +128,7 @@ constexpr Operation kOperations[] = {
 }  // namespace
 
 Result StrFamily(Engine& engine) {
-  for (const Operation& operation : kOperations)
-    if (engine.slots.K(2) == operation.name) return operation.run(engine);
+  if (const auto* operation = FindSubCommand(kOperations, engine.slots.K(2))) return operation->handler(engine);
   ReportError(engine, message::kUnknownCommand);
   return kNoResult;
 }

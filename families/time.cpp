@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "families/subcommand_table.h"
 #include "interp/engine.h"
 #include "interp/error_report.h"
 #include "interp/messages.h"
@@ -22,41 +23,51 @@ int32_t Number(const Engine& engine, int parameter) { return EvaluateNumber(engi
 // Every 32-bit count is shown the way every number is: as a signed decimal.
 Result CountText(uint32_t count) { return NumberText(static_cast<int32_t>(count)); }
 
-// "tick": elapsed time since start-up or the last reset, in 5-microsecond ticks.
-// Nothing (rather than no result) when the action is not one of its own.
-std::optional<Result> Tick(Engine& engine, std::string_view action) {
-  StartupState& startup = engine.startup;
-  platform::Clock& clock = *engine.platform.clock;
-  if (action == "get") {
-    int64_t elapsed = static_cast<int64_t>(clock.HighResolutionCount() - startup.time_base_count);
-    return CountText(CounterTicks(elapsed, startup.time_base_frequency));
-  }
-  if (action == "getlastreset") {
-    // Deliberately in 32-bit arithmetic: the low 32 bits of the counter, times the
-    // ticks per second modulo 2^32, over the low 32 bits of the frequency.
-    uint32_t scaled = static_cast<uint32_t>(startup.time_base_count) * uint32_t{kTicksPerSecond};
-    uint32_t frequency = static_cast<uint32_t>(startup.time_base_frequency);
-    return CountText(frequency == 0 ? 0 : scaled / frequency);
-  }
-  if (action == "reset") {
-    startup.time_base_count = clock.HighResolutionCount();
-    return Result(kNoResult);
-  }
-  return std::nullopt;
+using TimeCommand = SubCommand<Result (*)(Engine&)>;
+
+Result UnknownCommand(Engine& engine) {
+  ReportError(engine, message::kUnknownCommand);
+  return kNoResult;
 }
 
-// "chrono": a stopwatch on the millisecond tick, which wraps at 2^32. Nothing
-// when the action is not one of its own.
-std::optional<Result> Chrono(Engine& engine, std::string_view action) {
-  platform::Clock& clock = *engine.platform.clock;
-  if (action == "start") {
-    engine.startup.stopwatch_start = clock.TickCount();
-    return Result(kNoResult);
-  }
-  if (action == "stop") return CountText(clock.TickCount() - engine.startup.stopwatch_start);
-  if (action == "get") return CountText(clock.TickCount());
-  return std::nullopt;
+// Runs the action K3 names in a word's table of actions.
+template <size_t N>
+Result RunAction(Engine& engine, const TimeCommand (&actions)[N]) {
+  const TimeCommand* action = FindSubCommand(actions, engine.slots.K(3));
+  return action ? action->handler(engine) : UnknownCommand(engine);
 }
+
+// "tick": elapsed time since start-up or the last reset, in 5-microsecond ticks.
+Result TickGet(Engine& engine) {
+  const StartupState& startup = engine.startup;
+  int64_t elapsed = static_cast<int64_t>(engine.platform.clock->HighResolutionCount() - startup.time_base_count);
+  return CountText(CounterTicks(elapsed, startup.time_base_frequency));
+}
+
+Result TickGetLastReset(Engine& engine) {
+  // Deliberately in 32-bit arithmetic: the low 32 bits of the counter, times the
+  // ticks per second modulo 2^32, over the low 32 bits of the frequency.
+  uint32_t scaled = static_cast<uint32_t>(engine.startup.time_base_count) * uint32_t{kTicksPerSecond};
+  uint32_t frequency = static_cast<uint32_t>(engine.startup.time_base_frequency);
+  return CountText(frequency == 0 ? 0 : scaled / frequency);
+}
+
+Result TickReset(Engine& engine) {
+  engine.startup.time_base_count = engine.platform.clock->HighResolutionCount();
+  return kNoResult;
+}
+
+// "chrono": a stopwatch on the millisecond tick, which wraps at 2^32.
+Result ChronoStart(Engine& engine) {
+  engine.startup.stopwatch_start = engine.platform.clock->TickCount();
+  return kNoResult;
+}
+
+Result ChronoStop(Engine& engine) {
+  return CountText(engine.platform.clock->TickCount() - engine.startup.stopwatch_start);
+}
+
+Result ChronoGet(Engine& engine) { return CountText(engine.platform.clock->TickCount()); }
 
 Result DateToNumber(Engine& engine) {
   std::optional<int32_t> day_number = DayNumberOf({Number(engine, 1), Number(engine, 2), Number(engine, 3)});
@@ -75,6 +86,29 @@ Result DatePart(Engine& engine, int32_t CalendarDate::*part) {
   }
   return NumberText((*date).*part);
 }
+
+constexpr TimeCommand kTickActions[] = {
+    {"get", TickGet},
+    {"getlastreset", TickGetLastReset},
+    {"reset", TickReset},
+};
+
+constexpr TimeCommand kChronoActions[] = {
+    {"start", ChronoStart},
+    {"stop", ChronoStop},
+    {"get", ChronoGet},
+};
+
+// The words before the time-of-day names (LocalTimeValue). "tick" and "chrono"
+// with an action they do not know are an unknown command.
+constexpr TimeCommand kTimeCommands[] = {
+    {"tick", [](Engine& e) { return RunAction(e, kTickActions); }},
+    {"chrono", [](Engine& e) { return RunAction(e, kChronoActions); }},
+    {"datetonumber", DateToNumber},
+    {"numbertoyear", [](Engine& e) { return DatePart(e, &CalendarDate::year); }},
+    {"numbertomonth", [](Engine& e) { return DatePart(e, &CalendarDate::month); }},
+    {"numbertoday", [](Engine& e) { return DatePart(e, &CalendarDate::day); }},
+};
 
 }  // namespace
 
@@ -115,25 +149,9 @@ std::optional<int32_t> LocalTimeValue(std::string_view name, const LocalTime& no
 
 Result TimeFamily(Engine& engine) {
   const std::string& command = engine.slots.K(2);
-  // "tick" and "chrono" with an action they do not know fall through to the
-  // other words and end as an unknown command.
-  if (command == "tick") {
-    if (std::optional<Result> result = Tick(engine, engine.slots.K(3))) return *result;
-  } else if (command == "chrono") {
-    if (std::optional<Result> result = Chrono(engine, engine.slots.K(3))) return *result;
-  } else if (command == "datetonumber") {
-    return DateToNumber(engine);
-  } else if (command == "numbertoyear") {
-    return DatePart(engine, &CalendarDate::year);
-  } else if (command == "numbertomonth") {
-    return DatePart(engine, &CalendarDate::month);
-  } else if (command == "numbertoday") {
-    return DatePart(engine, &CalendarDate::day);
-  } else if (std::optional<int32_t> value = LocalTimeValue(command, ReadLocalTime())) {
-    return NumberText(*value);
-  }
-  ReportError(engine, message::kUnknownCommand);
-  return kNoResult;
+  if (const TimeCommand* row = FindSubCommand(kTimeCommands, command)) return row->handler(engine);
+  if (std::optional<int32_t> value = LocalTimeValue(command, ReadLocalTime())) return NumberText(*value);
+  return UnknownCommand(engine);
 }
 
 }  // namespace ixo

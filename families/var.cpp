@@ -1,5 +1,6 @@
 #include "families/families.h"
 
+#include "families/subcommand_table.h"
 #include "interp/engine.h"
 #include "interp/error_report.h"
 #include "interp/messages.h"
@@ -137,17 +138,14 @@ Result GetIndex(Engine& engine) {
   return NumberText(variable);
 }
 
-struct SubCommand {
-  std::string_view word;
-  Result (*handler)(Engine&);
-};
+using VarCommand = SubCommand<Result (*)(Engine&)>;
 
-constexpr SubCommand kArrayCommands[] = {
+constexpr VarCommand kArrayCommands[] = {
     {"count", ArrayCount}, {"getstring", ArrayGetString}, {"clear", ArrayClear},
     {"remove", ArrayRemove}, {"insert", ArrayInsert},     {"sort", ArraySort},
 };
 
-constexpr SubCommand kVarCommands[] = {
+constexpr VarCommand kVarCommands[] = {
     {"inc", [](Engine& e) { return Step(e, true); }},
     {"dec", [](Engine& e) { return Step(e, false); }},
     {"free", Free},
@@ -164,10 +162,8 @@ constexpr SubCommand kVarCommands[] = {
 Result VarFamily(Engine& engine) {
   const CommandSlots& slots = engine.slots;
   if (slots.K(2) == "array")
-    for (const SubCommand& command : kArrayCommands)
-      if (slots.K(3) == command.word) return command.handler(engine);
-  for (const SubCommand& command : kVarCommands)
-    if (slots.K(2) == command.word) return command.handler(engine);
+    if (const VarCommand* command = FindSubCommand(kArrayCommands, slots.K(3))) return command->handler(engine);
+  if (const VarCommand* command = FindSubCommand(kVarCommands, slots.K(2))) return command->handler(engine);
   ReportError(engine, message::kUnknownCommand);
   return kNoResult;
 }

@@ -5,6 +5,7 @@
 #include "interp/error_report.h"
 #include "interp/event_runner.h"
 #include "interp/messages.h"
+#include "interp/partner_jump.h"
 
 namespace ixo {
 
@@ -17,12 +18,7 @@ constexpr const char* kWhileStructure =
 void LeaveLoop(Engine& engine) {
   int end = engine.blocks.MatchingWhileEnd(engine.context.current_line + 1);
   --engine.control.while_depth;
-  if (end == kNotFound) {
-    ReportError(engine, kWhileStructure);
-    EndRunningEvent(engine);
-    return;
-  }
-  engine.context.current_line = end;
+  JumpToPartner(engine, end, kWhileStructure);
 }
 
 }  // namespace

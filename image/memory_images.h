@@ -41,10 +41,6 @@ class MemoryImages {
     if (slot >= 0 && slot < kMemoryImageSlots) slots_[slot].reset();
   }
 
-  void ReleaseAll() {
-    for (auto& image : slots_) image.reset();
-  }
-
  private:
   MemoryBudget& budget_;
   std::array<std::unique_ptr<Image>, kMemoryImageSlots> slots_;

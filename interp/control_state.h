@@ -9,7 +9,6 @@ namespace ixo {
 
 inline constexpr int kMaxLoopDepth = 3000;
 inline constexpr int kMemoryFullCallDepth = 19000;
-inline constexpr int kTerminateCallDepth = 19900;
 inline constexpr int kMaxFunctionParameters = 13;
 inline constexpr size_t kMaxParameterNameLength = 60;
 

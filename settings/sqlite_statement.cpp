@@ -41,8 +41,6 @@ void Statement::Reset() {
   sqlite3_clear_bindings(statement_);
 }
 
-int Statement::ColumnType(int column) const { return sqlite3_column_type(statement_, column); }
-
 std::string Statement::BytesColumn(int column) const {
   const void* bytes = sqlite3_column_blob(statement_, column);
   int size = sqlite3_column_bytes(statement_, column);

@@ -41,7 +41,6 @@ class Statement {
   // then a statement that gave a row keeps its read of the database open.
   void Reset();
 
-  int ColumnType(int column) const;
   std::string BytesColumn(int column) const;
   int64_t IntegerColumn(int column) const;
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "families/draw/draw_command.h"
+#include "families/subcommand_table.h"
 #include "interp/error_report.h"
 #include "interp/messages.h"
 #include "interp/value_text.h"
@@ -175,10 +176,7 @@ Result PixelFormat(Engine& engine, Image& image) {
   return kNoResult;
 }
 
-struct Operation {
-  std::string_view name;
-  Result (*run)(Engine&, Image&);
-};
+using Operation = SubCommand<Result (*)(Engine&, Image&)>;
 
 // In the order they are tried.
 constexpr Operation kOperations[] = {
@@ -203,16 +201,16 @@ Result DrawFamily(Engine& engine) {
   if (target == "mx") return Matrix(engine);
   Image* image = ResolveImageOrReport(engine, target);
   if (!image) return kNoResult;
-  for (const Operation& operation : kOperations) {
-    if (engine.slots.K(3) != operation.name) continue;
-    Result result = operation.run(engine, *image);
-    // Windows show 24-bit pictures: a back buffer given another depth keeps the
-    // colours that depth left it and goes back to 24 bits at once.
-    if (!IsMemoryImage(engine, image)) image->ConvertTo(24);
-    return result;
+  const Operation* operation = FindSubCommand(kOperations, engine.slots.K(3));
+  if (!operation) {
+    ReportError(engine, ixo::message::kUnknownCommand);
+    return kNoResult;
   }
-  ReportError(engine, ixo::message::kUnknownCommand);
-  return kNoResult;
+  Result result = operation->handler(engine, *image);
+  // Windows show 24-bit pictures: a back buffer given another depth keeps the
+  // colours that depth left it and goes back to 24 bits at once.
+  if (!IsMemoryImage(engine, image)) image->ConvertTo(24);
+  return result;
 }
 
 }  // namespace ixo

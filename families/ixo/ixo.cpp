@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "families/ixo/object_package.h"
+#include "families/subcommand_table.h"
 #include "interp/engine.h"
 #include "interp/error_report.h"
 #include "interp/messages.h"
@@ -92,22 +93,34 @@ Result Unknown(Engine& engine) {
   return kNoResult;
 }
 
+Result HeaderCommand(Engine& engine) { return engine.slots.K(3) == "get" ? HeaderGet(engine) : Unknown(engine); }
+
+// Any other word after "currentheader" gives the empty text.
+Result CurrentHeaderCommand(Engine& engine) {
+  const std::string& action = engine.slots.K(3);
+  if (action == "set") return CurrentHeaderSet(engine);
+  if (action == "get") return CurrentHeaderGet(engine);
+  return std::string();
+}
+
+Result ExtractedCommand(Engine& engine) {
+  return engine.slots.K(3) == "familyid" ? Result(engine.header.extracted_family_id) : Unknown(engine);
+}
+
+constexpr SubCommand<Result (*)(Engine&)> kIxoCommands[] = {
+    {"rebuild", Rebuild},
+    {"create", Create},
+    {"header", HeaderCommand},
+    {"currentheader", CurrentHeaderCommand},
+    {"extract", Extract},
+    {"extracted", ExtractedCommand},
+};
+
 }  // namespace
 
 Result IxoFamily(Engine& engine) {
-  const std::string& k2 = engine.slots.K(2);
-  const std::string& k3 = engine.slots.K(3);
-  if (k2 == "rebuild") return Rebuild(engine);
-  if (k2 == "create") return Create(engine);
-  if (k2 == "header") return k3 == "get" ? HeaderGet(engine) : Unknown(engine);
-  if (k2 == "currentheader") {
-    if (k3 == "set") return CurrentHeaderSet(engine);
-    if (k3 == "get") return CurrentHeaderGet(engine);
-    return std::string();
-  }
-  if (k2 == "extract") return Extract(engine);
-  if (k2 == "extracted") return k3 == "familyid" ? Result(engine.header.extracted_family_id) : Unknown(engine);
-  return Unknown(engine);
+  const auto* command = FindSubCommand(kIxoCommands, engine.slots.K(2));
+  return command ? command->handler(engine) : Unknown(engine);
 }
 
 }  // namespace ixo

@@ -1,9 +1,8 @@
 // What the window family's sub-commands share: the window a command is about,
-// and small readers of the command's parameters.
+// small readers of the command's parameters, and the handlers of the property words.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "interp/engine.h"
@@ -30,17 +29,61 @@ struct Target {
 // Reports "Unknown or incomplete command : " and gives no result.
 Result Unknown(Engine& engine);
 
-// Sub-command groups, each answering for the K3 words it knows and giving
-// nothing for the others.
-using Handled = std::optional<Result>;
-// A sub-command that was carried out and gives no result (a plain kNoResult
-// would read as "not one of mine").
-inline const Handled kDone{std::in_place};
-Handled GeometryCommand(Target& target);    // left, top, width, height, border, client sizes, pos, monitor, parent bounds
-Handled LookCommand(Target& target);        // title, icon, tooltip, handle, border style and icons, state, repaint, visible, enabled, image
-Handled OrderCommand(Target& target);       // z-order, stay on top, foreground, parent, focus, group, flags, close, timer
-Handled ShapeCommand(Target& target);       // shape, transparency
-Handled DesktopBarCommand(Target& target);  // status icon, app bar
+// The handlers of the property words (K3), one file per group; window.cpp holds
+// the table that picks one. Each reads the slots and gives the command's result.
+using PropertyHandler = Result (*)(Target& target);
+
+// How it looks (window_look_commands.cpp; the icon and image in window_picture_commands.cpp).
+Result TitleCommand(Target& target);
+Result IconCommand(Target& target);
+Result TooltipCommand(Target& target);
+Result HandleCommand(Target& target);
+Result BorderStyleCommand(Target& target);
+Result BorderIconsCommand(Target& target);
+Result StateCommand(Target& target);
+Result RepaintCommand(Target& target);
+Result VisibleCommand(Target& target);
+Result EnabledCommand(Target& target);
+Result ImageCommand(Target& target);
+
+// Where it is and how large (window_geometry_commands.cpp).
+Result LeftCommand(Target& target);
+Result TopCommand(Target& target);
+Result WidthCommand(Target& target);
+Result HeightCommand(Target& target);
+Result BorderCommand(Target& target);
+Result ClientWidthCommand(Target& target);
+Result ClientHeightCommand(Target& target);
+Result ClientAreaCommand(Target& target);
+Result PosCommand(Target& target);
+Result MonitorCommand(Target& target);
+Result ParentBoundsCommand(Target& target);  // K4 left, top, width or height
+
+// Among the other windows, and the flags for moving and closing it (window_order_commands.cpp).
+Result GetParentIdCommand(Target& target);
+Result SetParentCommand(Target& target);  // K4 empty
+Result ZOrderCommand(Target& target);
+Result FormStyleCommand(Target& target);
+Result StayOnTopCommand(Target& target);
+Result ZInsertAfterCommand(Target& target);
+Result SetForegroundWindowCommand(Target& target);
+Result BringToFrontCommand(Target& target);
+Result SendToBackCommand(Target& target);
+Result GroupCommand(Target& target);
+Result SetFocusCommand(Target& target);
+Result CanGoOutCommand(Target& target);
+Result AutoCloseCommand(Target& target);
+Result MovableCommand(Target& target);
+Result CloseCommand(Target& target);
+Result TimerCommand(Target& target);
+
+// Its outline and transparency (window_shape_commands.cpp).
+Result TransparencyCommand(Target& target);
+Result ShapeCommand(Target& target);
+
+// Its status icon and app bar (window_desktop_bar_commands.cpp).
+Result StatusIconCommand(Target& target);
+Result AppBarCommand(Target& target);
 
 // "create" of a new top-level window (parent_reference empty) or child.
 Result CreateWindowCommand(Engine& engine, const std::string* parent_reference);

@@ -12,34 +12,6 @@ namespace {
 
 std::string Cut(const std::string& text, size_t length) { return text.substr(0, length); }
 
-Handled StatusIcon(Target& t) {
-  platform::StatusIcons* icons = t.engine.platform.status_icons;
-  if (t.K(4) == "show") {
-    platform::StatusIconContent content;
-    content.tooltip = Cut(t.P(1), 63);
-    std::optional<graphics::Image> picture = LoadIconPicture(t.P(2));
-    if (picture) content.icon = picture->view();
-    if (!t.P(3).empty()) {
-      content.balloon_title = Cut(t.P(3), 63);
-      content.balloon_text = Cut(t.P(4), 255);
-      const std::string& kind = t.P(5);
-      content.balloon_icon = kind == "1"   ? platform::BalloonIcon::kInformation
-                             : kind == "2" ? platform::BalloonIcon::kWarning
-                             : kind == "3" ? platform::BalloonIcon::kError
-                                           : platform::BalloonIcon::kNone;
-    }
-    if (icons) icons->ShowStatusIcon(t.native(), content);
-    t.window.status_icon_shown = true;
-    return kDone;
-  }
-  if (t.K(4) == "hide") {
-    if (icons) icons->HideStatusIcon(t.native());
-    t.window.status_icon_shown = false;
-    return kDone;
-  }
-  return Unknown(t.engine);
-}
-
 platform::ScreenEdge EdgeOf(const std::string& digit) {
   if (digit == "0") return platform::ScreenEdge::kLeft;
   if (digit == "2") return platform::ScreenEdge::kRight;
@@ -74,7 +46,37 @@ platform::Rect KeepThickness(platform::ScreenEdge edge, platform::Rect strip, in
   return strip;
 }
 
-Handled AppBar(Target& t) {
+}  // namespace
+
+Result StatusIconCommand(Target& t) {
+  platform::StatusIcons* icons = t.engine.platform.status_icons;
+  if (t.K(4) == "show") {
+    platform::StatusIconContent content;
+    content.tooltip = Cut(t.P(1), 63);
+    std::optional<graphics::Image> picture = LoadIconPicture(t.P(2));
+    if (picture) content.icon = picture->view();
+    if (!t.P(3).empty()) {
+      content.balloon_title = Cut(t.P(3), 63);
+      content.balloon_text = Cut(t.P(4), 255);
+      const std::string& kind = t.P(5);
+      content.balloon_icon = kind == "1"   ? platform::BalloonIcon::kInformation
+                             : kind == "2" ? platform::BalloonIcon::kWarning
+                             : kind == "3" ? platform::BalloonIcon::kError
+                                           : platform::BalloonIcon::kNone;
+    }
+    if (icons) icons->ShowStatusIcon(t.native(), content);
+    t.window.status_icon_shown = true;
+    return kNoResult;
+  }
+  if (t.K(4) == "hide") {
+    if (icons) icons->HideStatusIcon(t.native());
+    t.window.status_icon_shown = false;
+    return kNoResult;
+  }
+  return Unknown(t.engine);
+}
+
+Result AppBarCommand(Target& t) {
   platform::AppBars* bars = t.engine.platform.app_bars;
   const std::string& what = t.K(4);
   if (what == "enable") {
@@ -82,7 +84,7 @@ Handled AppBar(Target& t) {
     if (bars && enable && !t.window.app_bar_registered) bars->RegisterAppBar(t.native());
     if (bars && !enable && t.window.app_bar_registered) bars->RemoveAppBar(t.native());
     t.window.app_bar_registered = enable;
-    return kDone;
+    return kNoResult;
   }
   const platform::ScreenEdge edge = EdgeOf(t.P(1));
   const platform::Rect r = OuterRect(t.windows, t.window);
@@ -100,7 +102,7 @@ Handled AppBar(Target& t) {
       platform::Rect strip = bars->QueryAppBarPosition(t.native(), edge, {left, top, width, height});
       bars->SetAppBarPosition(t.native(), edge, strip);
     }
-    return kDone;
+    return kNoResult;
   }
   if (what == "refreshpos") {
     platform::Rect strip = StripAlong(edge, t.windows.window_system.ScreenSize(), r.width, r.height);
@@ -110,17 +112,9 @@ Handled AppBar(Target& t) {
     }
     SetOuterRect(t.windows, t.window, strip);
     StorePosition(t.window, strip.left, strip.top);
-    return kDone;
+    return kNoResult;
   }
   return Unknown(t.engine);
-}
-
-}  // namespace
-
-Handled DesktopBarCommand(Target& t) {
-  if (t.K(3) == "statusicon") return StatusIcon(t);
-  if (t.K(3) == "appbar") return AppBar(t);
-  return std::nullopt;
 }
 
 }  // namespace ixo::window_commands

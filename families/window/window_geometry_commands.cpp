@@ -14,51 +14,61 @@ platform::WindowState StateOf(const Target& t) {
 }
 
 // A new left or top is stored; the next idle pass moves the window there.
-Handled Coordinate(Target& t, bool horizontal) {
+Result Coordinate(Target& t, bool horizontal) {
   platform::Rect outer = OuterRect(t.windows, t.window);
   if (t.P(1).empty()) return NumberText(horizontal ? outer.left : outer.top);
   (horizontal ? t.window.stored_x : t.window.stored_y) = PixelsToHundredths(t.Number(1, 0));
-  return kDone;
+  return kNoResult;
 }
 
 // Sizes change at once.
-Handled Extent(Target& t, bool horizontal) {
+Result Extent(Target& t, bool horizontal) {
   platform::Rect outer = OuterRect(t.windows, t.window);
   if (t.P(1).empty()) return NumberText(horizontal ? outer.width : outer.height);
   (horizontal ? outer.width : outer.height) = t.Number(1, 50);
   SetOuterRect(t.windows, t.window, outer);
-  return kDone;
+  return kNoResult;
 }
 
-Handled Border(Target& t) {
+Result ClientExtent(Target& t, bool horizontal) {
+  platform::Rect client = t.windows.window_system.Bounds(t.native());
+  if (t.P(1).empty()) return NumberText(horizontal ? client.width : client.height);
+  if (StateOf(t) != platform::WindowState::kNormal) return kNoResult;
+  (horizontal ? client.width : client.height) = t.Number(1, 50);
+  t.windows.window_system.SetBounds(t.native(), client);
+  return kNoResult;
+}
+
+}  // namespace
+
+Result LeftCommand(Target& t) { return Coordinate(t, true); }
+Result TopCommand(Target& t) { return Coordinate(t, false); }
+Result WidthCommand(Target& t) { return Extent(t, true); }
+Result HeightCommand(Target& t) { return Extent(t, false); }
+
+Result BorderCommand(Target& t) {
   platform::FrameExtents frame = FrameOf(t.windows, t.window);
   const std::string& side = t.K(4);
   if (side == "left") return NumberText(frame.left);
   if (side == "top") return NumberText(frame.top);
   if (side == "right") return NumberText(frame.right);
   if (side == "bottom") return NumberText(frame.bottom);
-  return kDone;
+  return kNoResult;
 }
 
-Handled ClientExtent(Target& t, bool horizontal) {
-  platform::Rect client = t.windows.window_system.Bounds(t.native());
-  if (t.P(1).empty()) return NumberText(horizontal ? client.width : client.height);
-  if (StateOf(t) != platform::WindowState::kNormal) return kDone;
-  (horizontal ? client.width : client.height) = t.Number(1, 50);
-  t.windows.window_system.SetBounds(t.native(), client);
-  return kDone;
-}
+Result ClientWidthCommand(Target& t) { return ClientExtent(t, true); }
+Result ClientHeightCommand(Target& t) { return ClientExtent(t, false); }
 
-Handled ClientArea(Target& t) {
-  if (StateOf(t) != platform::WindowState::kNormal) return kDone;
+Result ClientAreaCommand(Target& t) {
+  if (StateOf(t) != platform::WindowState::kNormal) return kNoResult;
   platform::Rect client = t.windows.window_system.Bounds(t.native());
   client.width = t.Number(1, 50);
   client.height = t.Number(2, 50);
   t.windows.window_system.SetBounds(t.native(), client);
-  return kDone;
+  return kNoResult;
 }
 
-Handled Position(Target& t) {
+Result PosCommand(Target& t) {
   const std::string& how = t.K(4);
   const platform::Rect r = OuterRect(t.windows, t.window);
   if (how.empty() || how == "now") {
@@ -70,23 +80,23 @@ Handled Position(Target& t) {
     } else if (wanted.width != r.width || wanted.height != r.height) {
       SetOuterRect(t.windows, t.window, wanted);
     }
-    return kDone;
+    return kNoResult;
   }
   if (how == "rel") {
     StorePosition(t.window, int64_t{r.left} + t.Number(1, 0), int64_t{r.top} + t.Number(2, 0));
-    return kDone;
+    return kNoResult;
   }
   if (how == "save") {
     std::string error;
     if (!SaveWindowPosition(t.windows, t.index, t.P(1), error))
       ReportError(t.engine, message::kPositionNotSaved + error);
-    return kDone;
+    return kNoResult;
   }
   if (how == "load") return FlagText(LoadWindowPosition(t.windows, t.index, t.P(1)));
   return Unknown(t.engine);
 }
 
-Handled MonitorOf(Target& t) {
+Result MonitorCommand(Target& t) {
   if (!t.engine.platform.monitors) return Unknown(t.engine);
   std::vector<platform::Monitor> monitors = t.engine.platform.monitors->All();
   const int index = platform::MonitorIndexOf(monitors, OuterRect(t.windows, t.window));
@@ -101,33 +111,15 @@ Handled MonitorOf(Target& t) {
   return Unknown(t.engine);
 }
 
-Handled ParentBounds(Target& t) {
+Result ParentBoundsCommand(Target& t) {
   const EngineWindow* parent = t.windows.at(t.window.parent_index);
-  if (!parent) return kDone;
+  if (!parent) return kNoResult;
   platform::Rect client = t.windows.window_system.Bounds(parent->native);
   const std::string& what = t.K(4);
   if (what == "left") return NumberText(client.left);
   if (what == "top") return NumberText(client.top);
   if (what == "width") return NumberText(client.width);
   return NumberText(client.height);
-}
-
-}  // namespace
-
-Handled GeometryCommand(Target& t) {
-  const std::string& what = t.K(3);
-  if (what == "left" || what == "top") return Coordinate(t, what == "left");
-  if (what == "width" || what == "height") return Extent(t, what == "width");
-  if (what == "border") return Border(t);
-  if (what == "clientwidth" || what == "clientheight") return ClientExtent(t, what == "clientwidth");
-  if (what == "clientarea") return ClientArea(t);
-  if (what == "pos") return Position(t);
-  if (what == "monitor") return MonitorOf(t);
-  if (what == "parent" && !t.K(4).empty()) {
-    const std::string& side = t.K(4);
-    if (side == "left" || side == "top" || side == "width" || side == "height") return ParentBounds(t);
-  }
-  return std::nullopt;
 }
 
 }  // namespace ixo::window_commands

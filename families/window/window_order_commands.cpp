@@ -17,12 +17,14 @@ void SetStayOnTop(Target& t, bool on_top) {
                       false);
 }
 
-Handled ZOrder(Target& t) {
+}  // namespace
+
+Result ZOrderCommand(Target& t) {
   platform::WindowStacking* stacking = t.engine.platform.stacking;
   const std::string& after = t.P(1);
   if (after == "top") {
     if (stacking) stacking->Restack(t.native(), platform::StackPlace::kTop, 0, false);
-    return kDone;
+    return kNoResult;
   }
   const bool activate = t.P(5) == "0";
   // "Do not change the z-order" leaves only the showing and hiding.
@@ -45,19 +47,19 @@ Handled ZOrder(Target& t) {
     t.windows.window_system.Show(t.native());
   else if (t.P(9) == "0")
     t.windows.window_system.Hide(t.native());
-  return kDone;
+  return kNoResult;
 }
 
-Handled Parent(Target& t) {
+Result SetParentCommand(Target& t) {
   const int parent = ResolveWindowIndex(t.windows, t.P(1));
-  if (parent == t.index) return kDone;
+  if (parent == t.index) return kNoResult;
   if (platform::WindowStacking* stacking = t.engine.platform.stacking)
     stacking->SetParent(t.native(), parent >= 0 ? t.windows.at(parent)->native : 0);
   t.window.parent_index = parent;
-  return kDone;
+  return kNoResult;
 }
 
-Handled Group(Target& t) {
+Result GroupCommand(Target& t) {
   if (t.K(4) == "get") return t.window.group ? Result(*t.window.group) : kNoResult;
   if (t.K(4) == "set") {
     if (t.P(1).empty())
@@ -65,21 +67,21 @@ Handled Group(Target& t) {
     else
       t.window.group = t.P(1);
     UpdatePolling(t.windows);
-    return kDone;
+    return kNoResult;
   }
   return Unknown(t.engine);
 }
 
-Handled Close(Target& t) {
+Result CloseCommand(Target& t) {
   if (t.index == 0) {
     ReportError(t.engine, message::kInvalidWindowIndex);
-    return kDone;
+    return kNoResult;
   }
   UnloadWindow(t.windows, t.index);
   return FlagText(true);
 }
 
-Handled Timer(Target& t) {
+Result TimerCommand(Target& t) {
   const std::string& setting = t.K(4);
   bool enabled = t.window.window_timer_enabled;
   int32_t interval = t.window.window_timer_interval;
@@ -93,62 +95,67 @@ Handled Timer(Target& t) {
     return Unknown(t.engine);
   }
   SetWindowTimer(t.windows, t.index, enabled, interval);
-  return kDone;
+  return kNoResult;
 }
 
-}  // namespace
+Result GetParentIdCommand(Target& t) {
+  return t.window.parent_index < 0 ? kNoResult : Result(NumberText(t.window.parent_index));
+}
 
-Handled OrderCommand(Target& t) {
-  const std::string& what = t.K(3);
+Result FormStyleCommand(Target& t) {
+  SetStayOnTop(t, t.Number(1, 0) == 3);
+  return kNoResult;
+}
+
+Result StayOnTopCommand(Target& t) {
+  if (t.P(1).empty()) return FlagText(t.window.stay_on_top);
+  if (t.P(1) == "1" || t.P(1) == "0") SetStayOnTop(t, t.P(1) == "1");
+  return kNoResult;
+}
+
+Result ZInsertAfterCommand(Target& t) {
   platform::WindowStacking* stacking = t.engine.platform.stacking;
-  if (what == "getparentid") return t.window.parent_index < 0 ? kNoResult : Result(NumberText(t.window.parent_index));
-  if (what == "parent") return t.K(4).empty() ? Parent(t) : Unknown(t.engine);
-  if (what == "zorder") return ZOrder(t);
-  if (what == "formstyle") {
-    SetStayOnTop(t, t.Number(1, 0) == 3);
-    return kDone;
-  }
-  if (what == "stayontop") {
-    if (t.P(1).empty()) return FlagText(t.window.stay_on_top);
-    if (t.P(1) == "1" || t.P(1) == "0") SetStayOnTop(t, t.P(1) == "1");
-    return kDone;
-  }
-  if (what == "zinsertafter") {
-    platform::WindowId found = stacking ? stacking->FindByTitle(t.P(1)) : 0;
-    if (found && found != t.native()) stacking->Restack(t.native(), platform::StackPlace::kBehind, found, false);
-    return FlagText(found != 0);
-  }
-  if (what == "setforegroundwindow") {
-    if (stacking) stacking->SetForeground(t.native());
-    return kDone;
-  }
-  if (what == "bringtofront" || what == "sendtoback") {
-    if (stacking)
-      stacking->Restack(t.native(), what == "bringtofront" ? platform::StackPlace::kTop : platform::StackPlace::kBottom,
-                        0, false);
-    return kDone;
-  }
-  if (what == "group") return Group(t);
-  if (what == "setfocus") {
-    t.windows.window_system.SetFocus(t.native());
-    return kDone;
-  }
-  if (what == "cangoout") {
-    t.window.can_go_out = t.P(1) == "1";
-    return kDone;
-  }
-  if (what == "autoclose") {
-    t.window.close_on_escape = t.P(1) == "1";
-    t.window.close_on_right_click = t.P(2) == "1";
-    return kDone;
-  }
-  if (what == "movable") {
-    ApplyMovableSetting(t.window, t.P(1));
-    return kDone;
-  }
-  if (what == "close") return Close(t);
-  if (what == "timer") return Timer(t);
-  return std::nullopt;
+  platform::WindowId found = stacking ? stacking->FindByTitle(t.P(1)) : 0;
+  if (found && found != t.native()) stacking->Restack(t.native(), platform::StackPlace::kBehind, found, false);
+  return FlagText(found != 0);
+}
+
+Result SetForegroundWindowCommand(Target& t) {
+  if (platform::WindowStacking* stacking = t.engine.platform.stacking) stacking->SetForeground(t.native());
+  return kNoResult;
+}
+
+Result BringToFrontCommand(Target& t) {
+  if (platform::WindowStacking* stacking = t.engine.platform.stacking)
+    stacking->Restack(t.native(), platform::StackPlace::kTop, 0, false);
+  return kNoResult;
+}
+
+Result SendToBackCommand(Target& t) {
+  if (platform::WindowStacking* stacking = t.engine.platform.stacking)
+    stacking->Restack(t.native(), platform::StackPlace::kBottom, 0, false);
+  return kNoResult;
+}
+
+Result SetFocusCommand(Target& t) {
+  t.windows.window_system.SetFocus(t.native());
+  return kNoResult;
+}
+
+Result CanGoOutCommand(Target& t) {
+  t.window.can_go_out = t.P(1) == "1";
+  return kNoResult;
+}
+
+Result AutoCloseCommand(Target& t) {
+  t.window.close_on_escape = t.P(1) == "1";
+  t.window.close_on_right_click = t.P(2) == "1";
+  return kNoResult;
+}
+
+Result MovableCommand(Target& t) {
+  ApplyMovableSetting(t.window, t.P(1));
+  return kNoResult;
 }
 
 }  // namespace ixo::window_commands

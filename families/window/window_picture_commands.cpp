@@ -41,21 +41,21 @@ std::optional<graphics::Image> LoadIconPicture(const std::string& path) {
   return icon;
 }
 
-Handled IconCommand(Target& t) {
-  if (!ReadBytes(t.P(1))) return kDone;
+Result IconCommand(Target& t) {
+  if (!ReadBytes(t.P(1))) return kNoResult;
   std::optional<graphics::Image> icon = LoadIconPicture(t.P(1));
   if (!icon) CannotDecode(t.P(1));
   if (platform::WindowFrames* frames = t.engine.platform.frames) frames->SetIcon(t.native(), icon->view());
-  return kDone;
+  return kNoResult;
 }
 
-Handled ImageCommand(Target& t) {
+Result ImageCommand(Target& t) {
   if (t.K(4) != "load") return Unknown(t.engine);
   const std::string& name = t.P(1);
   std::optional<std::vector<uint8_t>> bytes = ReadBytes(name);
   if (!bytes) {
     ReportError(t.engine, kCannotFindFile);
-    return kDone;
+    return kNoResult;
   }
   EnsureBackBuffer(t.windows, t.index);
   const std::string lower = LowerAscii(name);
@@ -66,7 +66,7 @@ Handled ImageCommand(Target& t) {
     picture = graphics::DecodeJpeg(*bytes);
   } else {
     ReportError(t.engine, kNotAPicture);
-    return kDone;
+    return kNoResult;
   }
   if (!picture) CannotDecode(name);
   picture->ConvertTo(24);
@@ -77,7 +77,7 @@ Handled ImageCommand(Target& t) {
     t.windows.window_system.SetBounds(t.native(), {client.left, client.top, buffer.width(), buffer.height()});
   }
   if (t.P(2) != "0") PaintWindow(t.windows, t.index);
-  return kDone;
+  return kNoResult;
 }
 
 void ShapeFromFile(Target& t) {

@@ -11,8 +11,6 @@ namespace ixo::window_commands {
 // when the file is missing or holds no icon.
 std::optional<graphics::Image> LoadIconPicture(const std::string& path);
 
-Handled IconCommand(Target& target);
-Handled ImageCommand(Target& target);
 void ShapeFromFile(Target& target);
 void ShapeFromImage(Target& target);
 

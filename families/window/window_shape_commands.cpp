@@ -21,7 +21,7 @@ void SetRegion(Target& t, std::optional<std::vector<platform::Rect>> region) {
 
 // "elliptic" and "rect": the window grows to hold the shape, which has corners
 // rounded by an ellipse (the whole shape is one for "elliptic").
-Handled RoundedShape(Target& t, bool elliptic) {
+Result RoundedShape(Target& t, bool elliptic) {
   platform::Rect client = t.windows.window_system.Bounds(t.native());
   const int x = t.Number(1, 0), y = t.Number(2, 0);
   const int w = t.Number(3, client.width), h = t.Number(4, client.height);
@@ -36,7 +36,7 @@ Handled RoundedShape(Target& t, bool elliptic) {
   area.AddRoundedRect({x, y, w, h}, corner_width, corner_height);
   SetRegion(t, area.Rectangles());
   EnsureBackBuffer(t.windows, t.index);
-  return kDone;
+  return kNoResult;
 }
 
 std::vector<platform::Point> PointsOfArray(Engine& engine, const std::string& name) {
@@ -69,21 +69,20 @@ void ApplyBuiltRegion(Target& t, graphics::RegionRequest request, const std::str
   SetRegion(t, region->area.Rectangles());
 }
 
-Handled ShapeCommand(Target& t) {
-  const std::string& what = t.K(3);
-  if (what == "transparency") {
-    // Both given: key and opacity; only the first: key; first empty: opacity.
-    const bool has_key = !t.P(1).empty();
-    const bool has_opacity = t.P(1).empty() || !t.P(2).empty();
-    t.window.colour_key = has_key ? std::optional<uint32_t>(static_cast<uint32_t>(t.Number(1, 0)) & 0xFFFFFF)
-                                  : std::nullopt;
-    ApplyWindowShape(t.windows, t.index);
-    bool shown = t.engine.platform.shapes != nullptr;
-    if (has_opacity && shown)
-      shown = t.engine.platform.shapes->SetOpacity(t.native(), static_cast<uint8_t>(t.Number(2, 0) & 0xFF));
-    return FlagText(shown);
-  }
-  if (what != "shape") return std::nullopt;
+Result TransparencyCommand(Target& t) {
+  // Both given: key and opacity; only the first: key; first empty: opacity.
+  const bool has_key = !t.P(1).empty();
+  const bool has_opacity = t.P(1).empty() || !t.P(2).empty();
+  t.window.colour_key = has_key ? std::optional<uint32_t>(static_cast<uint32_t>(t.Number(1, 0)) & 0xFFFFFF)
+                                : std::nullopt;
+  ApplyWindowShape(t.windows, t.index);
+  bool shown = t.engine.platform.shapes != nullptr;
+  if (has_opacity && shown)
+    shown = t.engine.platform.shapes->SetOpacity(t.native(), static_cast<uint8_t>(t.Number(2, 0) & 0xFF));
+  return FlagText(shown);
+}
+
+Result ShapeCommand(Target& t) {
   const std::string& kind = t.K(4);
   if (kind == "elliptic") return RoundedShape(t, true);
   if (kind == "rect") return RoundedShape(t, false);
@@ -97,7 +96,7 @@ Handled ShapeCommand(Target& t) {
     return Unknown(t.engine);
   }
   EnsureBackBuffer(t.windows, t.index);
-  return kDone;
+  return kNoResult;
 }
 
 }  // namespace ixo::window_commands

@@ -307,6 +307,23 @@ TEST_F(WindowFamilyTest, AnAppBarReservesItsStripOfTheScreen) {
   EXPECT_EQ(desktop().All()[0].work_area, (platform::Rect{0, 0, 1024, 768}));
 }
 
+// "parent" and "group" are each two commands, told apart by the word after them.
+TEST_F(WindowFamilyTest, ParentAndGroupChooseTheirCommandByTheNextWord) {
+  Start("");
+  Place(0, {0, 0, 200, 100});
+  Window({"create"});
+  Window({"1", "parent"}, {"main"});
+  EXPECT_EQ(Window({"1", "getparentid"}), "0") << "without a next word the parent is set";
+  EXPECT_EQ(Window({"1", "parent", "width"}), "200");
+  EXPECT_EQ(Window({"1", "parent", "height"}), "100");
+  EXPECT_TRUE(reports().empty());
+  EXPECT_FALSE(Window({"1", "parent", "sideways"}));
+  EXPECT_FALSE(Window({"group", "sideways"})) << "read as a window named \"group\"";
+  ASSERT_EQ(reports().size(), 2u);
+  EXPECT_NE(reports()[0].find("Unknown or incomplete command : "), std::string::npos);
+  EXPECT_NE(reports()[1].find("The window index is invalid."), std::string::npos);
+}
+
 TEST_F(WindowFamilyTest, UnknownPropertiesAndWindowsAreReported) {
   Start("");
   EXPECT_FALSE(Window({"main", "sparkle"}));

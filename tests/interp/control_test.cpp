@@ -130,23 +130,30 @@ TEST_F(ControlTest, IfAndElseChooseOneBranchAtEveryNestingLevel) {
 struct StructureErrorCase {
   const char* line;
   const char* message;
+  const char* after = nullptr;  // what the next line sets "after" to, when that is checked
 };
 
 class StructureErrorTest : public ScriptTest, public testing::WithParamInterface<StructureErrorCase> {};
 
+// A closing line without its opening one is reported and the run goes on; an
+// opening line without its partner also ends the event, since nothing after it can be placed.
 TEST_P(StructureErrorTest, IsReported) {
   Run(std::string("event.initialize()\n  ") + GetParam().line + "\n  &after = s(1)\nevent.end()\n");
   EXPECT_NE(AllReports().find(GetParam().message), std::string::npos) << GetParam().line << AllReports();
+  if (GetParam().after) {
+    EXPECT_EQ(Var("after"), GetParam().after) << GetParam().line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StructureErrorTest,
-    testing::Values(StructureErrorCase{"while.end()", "Error in While/End structure."},
-                    StructureErrorCase{"while.exit()", "Error in While/End structure."},
-                    StructureErrorCase{"while({? 1 = 2})", "Error in While/End structure."},
-                    StructureErrorCase{"for.next()", "Error in For/Next structure."},
-                    StructureErrorCase{"for(i, 0, 0)", "Error in For/Next structure."},
-                    StructureErrorCase{"if(0)", "Error in If/End structure."},
+    testing::Values(StructureErrorCase{"while.end()", "Error in While/End structure.", "1"},
+                    StructureErrorCase{"while.exit()", "Error in While/End structure.", "1"},
+                    StructureErrorCase{"while({? 1 = 2})", "Error in While/End structure.", "<missing>"},
+                    StructureErrorCase{"for.next()", "Error in For/Next structure.", "1"},
+                    StructureErrorCase{"for(i, 0, 0)", "Error in For/Next structure.", "<missing>"},
+                    StructureErrorCase{"if(0)", "Error in If/End structure.", "<missing>"},
+                    StructureErrorCase{"if.else()", "Error in If/End structure.", "<missing>"},
                     StructureErrorCase{"while.other()", "Unknown or incomplete command : "},
                     StructureErrorCase{"for.other()", "Unknown or incomplete command : "},
                     StructureErrorCase{"event.other()", "Unknown or incomplete command : "},
