@@ -31,7 +31,8 @@ Result RoundedShape(Target& t, bool elliptic) {
   const auto extent = [](int64_t size) {
     return static_cast<int>(std::clamp<int64_t>(size, 0, platform::kMaxWindowExtent));
   };
-  SetOuterRect(t.windows, t.window, {OuterRect(t.windows, t.window).left, OuterRect(t.windows, t.window).top, extent(int64_t{x} + w), extent(int64_t{y} + h)});
+  const platform::Rect outer = OuterRect(t.windows, t.window);
+  SetOuterRect(t.windows, t.window, {outer.left, outer.top, extent(int64_t{x} + w), extent(int64_t{y} + h)});
   graphics::RowSpans area;
   area.AddRoundedRect({x, y, w, h}, corner_width, corner_height);
   SetRegion(t, area.Rectangles());
