@@ -6,6 +6,7 @@
 
 #include "app/script_memory_limit.h"
 #include "families/families.h"
+#include "interp/messages.h"
 #include "interp/script_file.h"
 #include "source/script_source.h"
 
@@ -46,7 +47,7 @@ void HeadlessRunner::DumpVariables(std::ostream& out) const {
 std::optional<std::vector<std::string>> ReadScriptLines(const std::string& path, std::string& error) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
-    error = "Cannot read this file : " + path;
+    error = message::kCannotReadFile + path;
     return std::nullopt;
   }
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -9,6 +9,7 @@
 #include "interp/engine.h"
 #include "interp/error_report.h"
 #include "interp/event_runner.h"
+#include "interp/messages.h"
 #include "interp/script_loader.h"
 #include "package/extraction_folder.h"
 #include "platform/posix/host_path.h"
@@ -97,7 +98,7 @@ bool RunObjectPackage(Engine& engine, EngineWindows& windows, const RunArguments
   if (file.empty()) file = DefaultPackage(arguments.program);
   engine.startup.command_line_file = file;
   if (file.find(".ixo") == std::string::npos) {
-    EngineMessageBox(engine, "Cannot read this file : " + file);
+    EngineMessageBox(engine, message::kCannotReadFile + file);
     return false;
   }
   const std::string package_file = HostPath(file);

@@ -23,8 +23,7 @@ Result Turn(Engine& engine, EngineWindows&, EngineWindow& window) {
   const std::string& side = engine.slots.K(4);
   int64_t turn = Number(engine, 1);
   if (side != "left" && side != "right") {
-    ReportError(engine, message::kUnknownCommand);
-    return kNoResult;
+    return UnknownCommand(engine);
   }
   window.animation.direction = NormalizeAngle(window.animation.direction + (side == "left" ? -turn : turn));
   return kNoResult;
@@ -87,8 +86,7 @@ Result AnimFamily(Engine& engine) {
   EngineWindow& window = *windows->at(index);
   if (const AnimCommand* command = FindSubCommand(kAnimCommands, engine.slots.K(3)))
     return command->handler(engine, *windows, window);
-  ReportError(engine, message::kUnknownCommand);
-  return kNoResult;
+  return UnknownCommand(engine);
 }
 
 }  // namespace ixo

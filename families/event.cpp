@@ -4,7 +4,6 @@
 #include "interp/engine.h"
 #include "interp/error_report.h"
 #include "interp/event_runner.h"
-#include "interp/messages.h"
 
 namespace ixo {
 
@@ -16,8 +15,7 @@ Result EventFamily(Engine& engine) {
     return kNoResult;
   }
   // Most often a header line reached by running past the end of the previous event.
-  ReportError(engine, message::kUnknownCommand);
-  return kNoResult;
+  return UnknownCommand(engine);
 }
 
 }  // namespace ixo

@@ -4,15 +4,13 @@
 #include "interp/engine.h"
 #include "interp/error_report.h"
 #include "interp/function_call.h"
-#include "interp/messages.h"
 
 namespace ixo {
 
 Result FunctionFamily(Engine& engine) {
   if (engine.slots.K(2) != "end") {
     // Execution ran into a function header.
-    ReportError(engine, message::kUnknownCommand);
-    return kNoResult;
+    return UnknownCommand(engine);
   }
   return ReturnFromFunction(engine);
 }

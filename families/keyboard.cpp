@@ -23,8 +23,7 @@ Result KeyboardFamily(Engine& engine) {
   const EngineWindow& window = *windows->at(index);
   if (slots.K(3) == "code") return NumberText(window.key_code);
   if (slots.K(3) == "char") return std::string(1, static_cast<char>(window.key_character));
-  ReportError(engine, message::kUnknownCommand);
-  return kNoResult;
+  return UnknownCommand(engine);
 }
 
 }  // namespace ixo

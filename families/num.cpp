@@ -9,7 +9,6 @@
 #include "interp/condition.h"
 #include "interp/engine.h"
 #include "interp/error_report.h"
-#include "interp/messages.h"
 #include "interp/numeric_expression.h"
 #include "interp/value_text.h"
 
@@ -132,8 +131,7 @@ constexpr SubCommand<Result (*)(Engine&)> kOperations[] = {
 
 Result NumFamily(Engine& engine) {
   if (const auto* operation = FindSubCommand(kOperations, engine.slots.K(2))) return operation->handler(engine);
-  ReportError(engine, message::kUnknownCommand);
-  return kNoResult;
+  return UnknownCommand(engine);
 }
 
 }  // namespace ixo

@@ -8,7 +8,6 @@
 #include "families/subcommand_table.h"
 #include "interp/engine.h"
 #include "interp/error_report.h"
-#include "interp/messages.h"
 #include "interp/numeric_expression.h"
 #include "interp/structured_search.h"
 #include "interp/value_text.h"
@@ -129,8 +128,7 @@ constexpr SubCommand<Result (*)(Engine&)> kOperations[] = {
 
 Result StrFamily(Engine& engine) {
   if (const auto* operation = FindSubCommand(kOperations, engine.slots.K(2))) return operation->handler(engine);
-  ReportError(engine, message::kUnknownCommand);
-  return kNoResult;
+  return UnknownCommand(engine);
 }
 
 }  // namespace ixo

@@ -7,7 +7,6 @@
 #include "families/subcommand_table.h"
 #include "interp/engine.h"
 #include "interp/error_report.h"
-#include "interp/messages.h"
 #include "interp/numeric_expression.h"
 #include "interp/value_text.h"
 
@@ -24,11 +23,6 @@ int32_t Number(const Engine& engine, int parameter) { return EvaluateNumber(engi
 Result CountText(uint32_t count) { return NumberText(static_cast<int32_t>(count)); }
 
 using TimeCommand = SubCommand<Result (*)(Engine&)>;
-
-Result UnknownCommand(Engine& engine) {
-  ReportError(engine, message::kUnknownCommand);
-  return kNoResult;
-}
 
 // Runs the action K3 names in a word's table of actions.
 template <size_t N>

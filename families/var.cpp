@@ -3,7 +3,6 @@
 #include "families/subcommand_table.h"
 #include "interp/engine.h"
 #include "interp/error_report.h"
-#include "interp/messages.h"
 #include "interp/numeric_expression.h"
 #include "interp/value_text.h"
 #include "interp/variables.h"
@@ -164,8 +163,7 @@ Result VarFamily(Engine& engine) {
   if (slots.K(2) == "array")
     if (const VarCommand* command = FindSubCommand(kArrayCommands, slots.K(3))) return command->handler(engine);
   if (const VarCommand* command = FindSubCommand(kVarCommands, slots.K(2))) return command->handler(engine);
-  ReportError(engine, message::kUnknownCommand);
-  return kNoResult;
+  return UnknownCommand(engine);
 }
 
 }  // namespace ixo

@@ -68,6 +68,11 @@ void ReportError(Engine& engine, std::string_view message) {
   RaiseEvent(engine, "error", false, 0, false);
 }
 
+Result UnknownCommand(Engine& engine) {
+  ReportError(engine, message::kUnknownCommand);
+  return kNoResult;
+}
+
 void ReportMemoryLimit(Engine& engine) { ReportError(engine, message::MemoryLimit(engine.memory.limit())); }
 
 int EngineMessageBox(Engine& engine, std::string_view text, unsigned style) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "interp/result.h"
 #include "platform/message_box.h"
 
 namespace ixo {
@@ -14,6 +15,10 @@ class Engine;
 // context, stores it as the last error text and raises "error" (queued). Silent
 // while "_initialize" runs and while error reporting is switched off.
 void ReportError(Engine& engine, std::string_view message);
+
+// Reports "Unknown or incomplete command : " and gives no result: a family's
+// answer to a word it does not know.
+Result UnknownCommand(Engine& engine);
 
 // Reports a growth the engine's memory budget refused.
 void ReportMemoryLimit(Engine& engine);

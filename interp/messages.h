@@ -18,6 +18,7 @@ inline constexpr const char* kEndlessExpansion =
 inline constexpr const char* kInvalidIndex =
     "Invalid variable index, index out of bound or unknown variable command.";
 inline constexpr const char* kInvalidWindowIndex = "The window index is invalid.";
+inline constexpr const char* kCannotReadFile = "Cannot read this file : ";
 inline constexpr const char* kInvalidDynamicName = "Invalid dynamic name. Dynamic naming variable does not exists.";
 
 // A growth of the object's data that its memory budget refuses.

@@ -203,8 +203,7 @@ Result DrawFamily(Engine& engine) {
   if (!image) return kNoResult;
   const Operation* operation = FindSubCommand(kOperations, engine.slots.K(3));
   if (!operation) {
-    ReportError(engine, ixo::message::kUnknownCommand);
-    return kNoResult;
+    return UnknownCommand(engine);
   }
   Result result = operation->handler(engine, *image);
   // Windows show 24-bit pictures: a back buffer given another depth keeps the

@@ -15,7 +15,6 @@ namespace ixo::graphics {
 
 namespace message {
 inline constexpr const char* kInvalidImage = "Invalid image.";
-inline constexpr const char* kInvalidWindow = "The window index is invalid.";
 inline constexpr const char* kImageNotFound = "Image cannot be found : ";
 inline constexpr const char* kImageNotLoaded =
     "The image has not been loaded, probably because used by another application.";

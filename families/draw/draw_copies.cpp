@@ -6,6 +6,7 @@
 #include "families/draw/draw_command.h"
 #include "image/kernels/kernels.h"
 #include "interp/error_report.h"
+#include "interp/messages.h"
 #include "interp/value_text.h"
 #include "windows/engine_windows.h"
 
@@ -118,7 +119,7 @@ Result PaintCommand(Engine& engine) {
   const std::string& reference = engine.slots.K(2);
   const int32_t index = !reference.empty() && reference[0] == 'm' ? 0 : EvaluateNumber(reference, -1);
   if (index < 0 || index > 254) {
-    ReportError(engine, message::kInvalidWindow);
+    ReportError(engine, ixo::message::kInvalidWindowIndex);
     return kNoResult;
   }
   EngineWindows* windows = WindowsOf(engine);

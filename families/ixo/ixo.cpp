@@ -6,7 +6,6 @@
 #include "families/subcommand_table.h"
 #include "interp/engine.h"
 #include "interp/error_report.h"
-#include "interp/messages.h"
 #include "package/package_builder.h"
 #include "package/package_format.h"
 #include "package/package_reader.h"
@@ -88,12 +87,7 @@ Result Extract(Engine& engine) {
   return std::string(extracted ? "1" : "0");
 }
 
-Result Unknown(Engine& engine) {
-  ReportError(engine, message::kUnknownCommand);
-  return kNoResult;
-}
-
-Result HeaderCommand(Engine& engine) { return engine.slots.K(3) == "get" ? HeaderGet(engine) : Unknown(engine); }
+Result HeaderCommand(Engine& engine) { return engine.slots.K(3) == "get" ? HeaderGet(engine) : UnknownCommand(engine); }
 
 // Any other word after "currentheader" gives the empty text.
 Result CurrentHeaderCommand(Engine& engine) {
@@ -104,7 +98,7 @@ Result CurrentHeaderCommand(Engine& engine) {
 }
 
 Result ExtractedCommand(Engine& engine) {
-  return engine.slots.K(3) == "familyid" ? Result(engine.header.extracted_family_id) : Unknown(engine);
+  return engine.slots.K(3) == "familyid" ? Result(engine.header.extracted_family_id) : UnknownCommand(engine);
 }
 
 constexpr SubCommand<Result (*)(Engine&)> kIxoCommands[] = {
@@ -120,7 +114,7 @@ constexpr SubCommand<Result (*)(Engine&)> kIxoCommands[] = {
 
 Result IxoFamily(Engine& engine) {
   const auto* command = FindSubCommand(kIxoCommands, engine.slots.K(2));
-  return command ? command->handler(engine) : Unknown(engine);
+  return command ? command->handler(engine) : UnknownCommand(engine);
 }
 
 }  // namespace ixo

@@ -40,7 +40,7 @@ Result ParentCommand(Target& t) {
   const std::string& side = t.K(4);
   if (side == "left" || side == "top" || side == "width" || side == "height") return ParentBoundsCommand(t);
   if (side.empty()) return SetParentCommand(t);
-  return Unknown(t.engine);
+  return UnknownCommand(t.engine);
 }
 
 // The property words (K3) of "window" WINDOW ..., grouped as their handlers' files are.
@@ -104,7 +104,7 @@ Result PropertyCommand(Engine& engine, EngineWindows& windows) {
   }
   Target target{engine, windows, *windows.at(index), index};
   const SubCommand<PropertyHandler>* command = FindSubCommand(kPropertyCommands, target.K(3));
-  return command ? command->handler(target) : Unknown(engine);
+  return command ? command->handler(target) : UnknownCommand(engine);
 }
 
 // The global words (K2), which name no window.
@@ -163,7 +163,7 @@ constexpr SubCommand<GlobalHandler> kGlobalCommands[] = {
 Result WindowFamily(Engine& engine) {
   using namespace window_commands;
   EngineWindows* table = WindowsOf(engine);
-  if (!table) return Unknown(engine);
+  if (!table) return UnknownCommand(engine);
   EngineWindows& windows = *table;
   if (const SubCommand<GlobalHandler>* command = FindSubCommand(kGlobalCommands, engine.slots.K(2)))
     return command->handler(engine, windows);

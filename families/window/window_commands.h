@@ -6,6 +6,7 @@
 #include <string>
 
 #include "interp/engine.h"
+#include "interp/error_report.h"
 #include "interp/numeric_expression.h"
 #include "interp/result.h"
 #include "windows/engine_windows.h"
@@ -25,9 +26,6 @@ struct Target {
   int32_t Number(int parameter, int32_t fallback) const { return EvaluateNumber(P(parameter), fallback); }
   platform::WindowId native() const { return window.native; }
 };
-
-// Reports "Unknown or incomplete command : " and gives no result.
-Result Unknown(Engine& engine);
 
 // The handlers of the property words (K3), one file per group; window.cpp holds
 // the table that picks one. Each reads the slots and gives the command's result.

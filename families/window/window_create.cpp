@@ -2,16 +2,10 @@
 // and "window" PARENT create (...) for a window inside another.
 #include "families/window/window_commands.h"
 #include "interp/error_report.h"
-#include "interp/messages.h"
 #include "interp/value_text.h"
 #include "windows/poll_tick.h"
 
 namespace ixo::window_commands {
-
-Result Unknown(Engine& engine) {
-  ReportError(engine, message::kUnknownCommand);
-  return kNoResult;
-}
 
 void ApplyMovableSetting(EngineWindow& window, const std::string& setting) {
   window.movable = setting.empty() || setting == "1" || setting == "xonly" || setting == "yonly";

@@ -73,7 +73,7 @@ Result StatusIconCommand(Target& t) {
     t.window.status_icon_shown = false;
     return kNoResult;
   }
-  return Unknown(t.engine);
+  return UnknownCommand(t.engine);
 }
 
 Result AppBarCommand(Target& t) {
@@ -114,7 +114,7 @@ Result AppBarCommand(Target& t) {
     StorePosition(t.window, strip.left, strip.top);
     return kNoResult;
   }
-  return Unknown(t.engine);
+  return UnknownCommand(t.engine);
 }
 
 }  // namespace ixo::window_commands

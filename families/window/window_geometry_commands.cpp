@@ -93,11 +93,11 @@ Result PosCommand(Target& t) {
     return kNoResult;
   }
   if (how == "load") return FlagText(LoadWindowPosition(t.windows, t.index, t.P(1)));
-  return Unknown(t.engine);
+  return UnknownCommand(t.engine);
 }
 
 Result MonitorCommand(Target& t) {
-  if (!t.engine.platform.monitors) return Unknown(t.engine);
+  if (!t.engine.platform.monitors) return UnknownCommand(t.engine);
   std::vector<platform::Monitor> monitors = t.engine.platform.monitors->All();
   const int index = platform::MonitorIndexOf(monitors, OuterRect(t.windows, t.window));
   if (monitors.empty()) return NumberText(0);
@@ -108,7 +108,7 @@ Result MonitorCommand(Target& t) {
   if (what == "width") return NumberText(bounds.width);
   if (what == "height") return NumberText(bounds.height);
   if (what == "index") return NumberText(index);
-  return Unknown(t.engine);
+  return UnknownCommand(t.engine);
 }
 
 Result ParentBoundsCommand(Target& t) {

@@ -69,7 +69,7 @@ Result GroupCommand(Target& t) {
     UpdatePolling(t.windows);
     return kNoResult;
   }
-  return Unknown(t.engine);
+  return UnknownCommand(t.engine);
 }
 
 Result CloseCommand(Target& t) {
@@ -92,7 +92,7 @@ Result TimerCommand(Target& t) {
     if (t.P(1).empty()) return NumberText(interval);
     interval = t.Number(1, 1000);
   } else {
-    return Unknown(t.engine);
+    return UnknownCommand(t.engine);
   }
   SetWindowTimer(t.windows, t.index, enabled, interval);
   return kNoResult;

@@ -50,7 +50,7 @@ Result IconCommand(Target& t) {
 }
 
 Result ImageCommand(Target& t) {
-  if (t.K(4) != "load") return Unknown(t.engine);
+  if (t.K(4) != "load") return UnknownCommand(t.engine);
   const std::string& name = t.P(1);
   std::optional<std::vector<uint8_t>> bytes = ReadBytes(name);
   if (!bytes) {

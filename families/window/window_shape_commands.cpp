@@ -94,7 +94,7 @@ Result ShapeCommand(Target& t) {
   } else if (kind == "from") {
     ShapeFromImage(t);
   } else {
-    return Unknown(t.engine);
+    return UnknownCommand(t.engine);
   }
   EnsureBackBuffer(t.windows, t.index);
   return kNoResult;
