@@ -153,7 +153,7 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
   const int virtual_key = VirtualKeyOf(event);
   const unsigned char character = CharacterOf(event);
   const WindowId id = window->id;
-  if (virtual_key) desktop->Dispatch([&] { listener->OnKeyDown(virtual_key); });
+  if (virtual_key) desktop->DispatchKeyDown(*listener, virtual_key);
   // The key down may have closed the window; the character goes to it only if not.
   if (character && desktop->IsVisible(id)) desktop->Dispatch([&] { listener->OnKeyPress(character); });
   return TRUE;
@@ -649,6 +649,7 @@ bool GtkDesktop::IsButtonDown(MouseButton button) {
 }
 
 bool GtkDesktop::IsKeyDown(int virtual_key) {
+  if (virtual_key != 0 && virtual_key == key_being_pressed_) return true;
   if (virtual_key == 0x01) return IsButtonDown(MouseButton::kLeft);
   if (virtual_key == 0x02) return IsButtonDown(MouseButton::kRight);
   if (virtual_key == 0x04) return IsButtonDown(MouseButton::kMiddle);
@@ -659,6 +660,12 @@ bool GtkDesktop::IsKeyDown(int virtual_key) {
     if (code && (keys[code / 8] & (1 << (code % 8)))) return true;
   }
   return false;
+}
+
+void GtkDesktop::DispatchKeyDown(WindowListener& listener, int virtual_key) {
+  key_being_pressed_ = virtual_key;
+  Dispatch([&] { listener.OnKeyDown(virtual_key); });
+  key_being_pressed_ = 0;
 }
 
 void GtkDesktop::Dispatch(const std::function<void()>& call) {

@@ -124,6 +124,10 @@ class GtkDesktop : public WindowSystem,
   // Runs a call into the engine the way the message loop does: an exception
   // that escapes goes to the exception hook, and idle processing follows.
   void Dispatch(const std::function<void()>& call);
+  // Dispatches a key press. While the engine handles it the key counts as down,
+  // even when it was let go again before the notification arrived (a quick tap
+  // on a busy machine).
+  void DispatchKeyDown(WindowListener& listener, int virtual_key);
   ApplicationListener* listener() const { return listener_; }
   // Called by the windows' focus notifications to tell the application.
   void UpdateApplicationActivation();
@@ -158,6 +162,7 @@ class GtkDesktop : public WindowSystem,
   uint64_t pointer_read_at_ = 0;
   PointerState pointer_;
   std::string object_name_;  // what new windows are named after
+  int key_being_pressed_ = 0;  // the virtual key whose press is being dispatched
 };
 
 }  // namespace ixo::platform
