@@ -16,6 +16,7 @@
 #include "package/package_builder.h"
 #include "package/package_extractor.h"
 #include "package/package_reader.h"
+#include "platform/posix/posix_file_system.h"
 #include "source/script_source.h"
 
 namespace ixo::tool {
@@ -79,7 +80,7 @@ int RunBuild(const Arguments& arguments) {
   Engine& engine = runner.engine();
   engine.random.Seed(std::random_device{}());
   std::string why;
-  std::optional<std::string> temporary = EngineTemporaryFolder(why);
+  std::optional<std::string> temporary = EngineTemporaryFolder(*engine.platform.environment, why);
   std::optional<std::string> staging_folder = temporary ? CreateFreshFolder(*temporary, "build", engine.random, why)
                                                         : std::nullopt;
   if (!staging_folder) {
@@ -136,8 +137,9 @@ int RunExtract(const Arguments& arguments) {
   std::error_code created;
   fs::create_directories(destination, created);
   std::string error;
+  platform::PosixFileSystem files;
   std::optional<package::ExtractionReport> report =
-      package::ExtractFiles(std::string(arguments[0]), destination, "", error);
+      package::ExtractFiles(files, std::string(arguments[0]), destination, "", error);
   if (!report) {
     std::cerr << "ixo: " << arguments[0] << ": " << error << "\n";
     return kExitFailure;

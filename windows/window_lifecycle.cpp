@@ -59,7 +59,7 @@ void CreateEngineWindow(EngineWindows& windows, int index) {
 
   const StartupState& startup = windows.engine.startup;
   if (index == 0) {
-    windows.engine.random.Seed(static_cast<uint32_t>(std::time(nullptr)));
+    windows.engine.random.Seed(static_cast<uint32_t>(windows.engine.platform.wall_clock->SecondsSinceEpoch()));
     window->movable = true;
     window->close_on_escape = true;
     window->close_on_right_click = true;

@@ -46,6 +46,7 @@ class PackageTest : public ScriptTest {
   std::string Source() const { return (root_ / "source").string() + "/"; }
   std::string Out() const { return (root_ / "out").string() + "/"; }
   std::string PackagePath() const { return (root_ / "object.ixo").string(); }
+  platform::FileSystem& Files() { return *engine().platform.files; }
 
   void AddFile(const std::string& name, std::string_view bytes) { WriteAll(root_ / "source" / name, bytes); }
 
@@ -78,7 +79,7 @@ TEST_F(PackageTest, StoresMostFilesCompressedAndExtractsThemBack) {
   EXPECT_EQ(bytes.substr(1, 7), std::string("FAMILY\0", 7));
 
   std::string error;
-  std::optional<package::ExtractionReport> report = package::ExtractFiles(PackagePath(), Out(), "", error);
+  std::optional<package::ExtractionReport> report = package::ExtractFiles(Files(), PackagePath(), Out(), "", error);
   ASSERT_TRUE(report) << error;
   EXPECT_EQ(ReadAll(Out() + "a.bmp"), picture);
   EXPECT_EQ(ReadAll(Out() + "b.jpg"), "jpeg bytes");
@@ -101,7 +102,7 @@ TEST_F(PackageTest, ChoosesWhichFilesToStoreAndHow) {
   EXPECT_EQ(StoredNames(),
             (std::vector<std::string>{"empty.txt__", std::string(44, 'n'), "noextension", "song.mp"}));
   std::string error;
-  ASSERT_TRUE(package::ExtractFiles(PackagePath(), Out(), "", error));
+  ASSERT_TRUE(package::ExtractFiles(Files(), PackagePath(), Out(), "", error));
   EXPECT_TRUE(fs::exists(Out() + "empty.txt"));
   EXPECT_EQ(fs::file_size(Out() + "empty.txt"), 0u);
   EXPECT_EQ(ReadAll(Out() + std::string(44, 'n')), "longest name");
@@ -124,7 +125,7 @@ TEST_F(PackageTest, SelectionsPickFilesByName) {
   ASSERT_EQ(Build(), BuildOutcome::kBuilt);
   std::string error;
   std::optional<package::ExtractionReport> report =
-      package::ExtractFiles(PackagePath(), Out(), "A.bmp^^b.jpg", error);
+      package::ExtractFiles(Files(), PackagePath(), Out(), "A.bmp^^b.jpg", error);
   ASSERT_TRUE(report);
   EXPECT_EQ(report->written, (std::vector<std::string>{"a.bmp", "b.jpg"}));
   EXPECT_FALSE(fs::exists(Out() + "c.txt"));
@@ -146,7 +147,7 @@ TEST_F(PackageTest, StoredNamesThatLeaveTheFolderAreSkipped) {
                                            {"good.txt", "good"}},
                                           {.count_text = "7"}));
   std::string error;
-  std::optional<package::ExtractionReport> report = package::ExtractFiles(PackagePath(), Out(), "", error);
+  std::optional<package::ExtractionReport> report = package::ExtractFiles(Files(), PackagePath(), Out(), "", error);
   ASSERT_TRUE(report) << error;
   EXPECT_EQ(report->written, (std::vector<std::string>{"good.txt"}));
   EXPECT_EQ(report->refused_names.size(), 6u);
@@ -172,7 +173,7 @@ TEST_F(PackageTest, DamagedDirectoriesAreRefusedBeforeAnythingIsWritten) {
              HandMadePackage({{"a.txt", "a"}}, {.count_text = "1", .size_texts = {"999999999999"}})}}) {
     WriteAll(PackagePath(), c.bytes);
     std::string error;
-    EXPECT_FALSE(package::ExtractFiles(PackagePath(), Out(), "", error)) << c.what;
+    EXPECT_FALSE(package::ExtractFiles(Files(), PackagePath(), Out(), "", error)) << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
     EXPECT_TRUE(fs::is_empty(Out())) << c.what;
   }
