@@ -1,6 +1,5 @@
 #include "families/time.h"
 
-#include <ctime>
 #include <optional>
 #include <string_view>
 

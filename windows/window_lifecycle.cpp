@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <ctime>
 
 #include "interp/engine.h"
 #include "interp/numeric_expression.h"
