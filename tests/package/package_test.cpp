@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "package/package_format.h"
 #include "package/package_reader.h"
 #include "tests/package/hand_made_package.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/script_test.h"
 
 namespace ixo {
@@ -87,6 +89,33 @@ TEST_F(PackageTest, StoresMostFilesCompressedAndExtractsThemBack) {
   EXPECT_FALSE(fs::exists(Out() + "a.bmp__"));
   // The build leaves no compressed temporaries behind.
   EXPECT_FALSE(fs::exists(Source() + "a.bmp__"));
+}
+
+// A build that fails on the disk leaves the package built before whole, and
+// nothing beside it or in the source folder.
+TEST_F(PackageTest, ABuildThatFailsOnTheDiskLeavesTheEarlierPackageWhole) {
+  AddFile("a.txt", std::string(5000, 'a'));
+  ASSERT_EQ(Build(), BuildOutcome::kBuilt);
+  const std::string earlier = ReadAll(PackagePath());
+  AddFile("b.txt", "more text");
+
+  platform::FileSystem& disk = Files();
+  struct Case {
+    const char* what;
+    test::FaultPlan plan;
+  };
+  for (const Case& c : {Case{"the disk is full", {.free_space = 400}}, Case{"a write is cut short", {.short_write_at = 0}},
+                        Case{"the rename is refused", {.commit_fails_at = 0}},
+                        Case{"the package cannot be created", {.create_fails_at = 0}}}) {
+    SCOPED_TRACE(c.what);
+    test::FaultyFileSystem files(disk, c.plan);
+    runner().set_files(files);
+    EXPECT_EQ(Build(), BuildOutcome::kFailed);
+    runner().set_files(disk);
+    EXPECT_EQ(ReadAll(PackagePath()), earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 3);  // source, out, the package
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "source"), fs::directory_iterator()), 2);
+  }
 }
 
 TEST_F(PackageTest, ChoosesWhichFilesToStoreAndHow) {
