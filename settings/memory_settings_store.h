@@ -33,8 +33,8 @@ class MemorySettingsStore : public SettingsStore {
 
  private:
   struct Key {
-    std::string name;                             // in the case first written; empty for a root
-    std::map<std::string, NamedValue> values;     // by the lookup form of their names
+    std::string name;                          // in the case first written; empty for a root
+    std::map<std::string, NamedValue> values;  // by the lookup form of their names
   };
   // A root's keys by the lookup form of their paths, the root itself under "".
   using Tree = std::map<std::string, Key>;

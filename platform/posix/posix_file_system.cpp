@@ -120,7 +120,8 @@ Expected<std::string> PosixFileSystem::ReadFile(const std::string& path, uint64_
   if (!in) return Fail("cannot read " + path);
   const std::streamoff size = in.tellg();
   if (size < 0) return Fail("cannot read " + path);
-  if (static_cast<uint64_t>(size) > max_size) return Fail(path + " is larger than " + std::to_string(max_size) + " bytes");
+  if (static_cast<uint64_t>(size) > max_size)
+    return Fail(path + " is larger than " + std::to_string(max_size) + " bytes");
   std::string bytes(static_cast<size_t>(size), '\0');
   in.seekg(0);
   if (!in.read(bytes.data(), size)) return Fail("cannot read " + path);

@@ -411,7 +411,8 @@ TEST_F(DrawFamilyTest, AFailedSaveKeepsTheEarlierPictureWhole) {
     const char* what;
     test::FaultPlan plan;
   };
-  for (const Case& c : {Case{"the disk is full", {.free_space = 100}}, Case{"a write is cut short", {.short_write_at = 0}},
+  for (const Case& c : {Case{"the disk is full", {.free_space = 100}},
+                        Case{"a write is cut short", {.short_write_at = 0}},
                         Case{"the rename is refused", {.commit_fails_at = 0}},
                         Case{"the file cannot be created", {.create_fails_at = 0}}}) {
     SCOPED_TRACE(c.what);

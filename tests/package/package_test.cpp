@@ -104,7 +104,8 @@ TEST_F(PackageTest, ABuildThatFailsOnTheDiskLeavesTheEarlierPackageWhole) {
     const char* what;
     test::FaultPlan plan;
   };
-  for (const Case& c : {Case{"the disk is full", {.free_space = 400}}, Case{"a write is cut short", {.short_write_at = 0}},
+  for (const Case& c : {Case{"the disk is full", {.free_space = 400}},
+                        Case{"a write is cut short", {.short_write_at = 0}},
                         Case{"the rename is refused", {.commit_fails_at = 0}},
                         Case{"the package cannot be created", {.create_fails_at = 0}}}) {
     SCOPED_TRACE(c.what);

@@ -147,7 +147,8 @@ TEST_F(UntrustedExtractionTest, ExtractingNeverWritesThroughALinkInTheDestinatio
   WriteAll(PackagePath(), HandMadePackage({{"a.txt", "new a"}, {"b.txt", "new b"}}, {.object_id = "OBJ"}));
   fs::create_symlink(root_ / "outside" / "precious.txt", Out() + "a.txt");
   std::string error;
-  std::optional<package::ExtractionReport> report = package::ExtractFiles(*engine().platform.files, PackagePath(), Out(), "", error);
+  std::optional<package::ExtractionReport> report =
+      package::ExtractFiles(*engine().platform.files, PackagePath(), Out(), "", error);
   ASSERT_TRUE(report) << error;
   EXPECT_EQ(report->written, (std::vector<std::string>{"b.txt"}));
   ASSERT_EQ(report->skipped.size(), 1u);
