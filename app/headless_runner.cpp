@@ -18,9 +18,26 @@ HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, platform::S
 HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, const FamilyTable& families,
                                platform::Size screen)
     : message_box_(out), desktop_(clock_, screen) {
-  PlatformServices services{&message_box_, &clock_,    &desktop_, &desktop_, &desktop_, &desktop_, &process_starter_,
-                            &desktop_,     &desktop_,  &desktop_, &desktop_, &desktop_, &desktop_,
-                            &settings_};
+  const PlatformServices services{
+      .message_box = &message_box_,
+      .clock = &clock_,
+      .application = &desktop_,
+      .window_system = &desktop_,
+      .timers = &desktop_,
+      .input = &desktop_,
+      .process_starter = &process_starter_,
+      .environment = &environment_,
+      .wall_clock = &wall_clock_,
+      .working_directory = &working_directory_,
+      .files = &files_,
+      .frames = &desktop_,
+      .stacking = &desktop_,
+      .shapes = &desktop_,
+      .monitors = &desktop_,
+      .status_icons = &desktop_,
+      .app_bars = &desktop_,
+      .settings = &settings_,
+  };
   engine_ = std::make_unique<Engine>(services, families);
   ApplyScriptMemoryLimit(*engine_, err);
   engine_->hooks.on_error_report = [&err](const std::string& report) { err << report << "\n\n" << std::flush; };

@@ -15,8 +15,13 @@
 #include "platform/headless/headless_message_box.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/headless/virtual_desktop.h"
+#include "platform/posix/posix_environment.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_working_directory.h"
 #include "platform/posix/spawn_process_starter.h"
-#include "settings/lazy_settings_store.h"
+#include "platform/posix/system_wall_clock.h"
+#include "settings/ixo_home.h"
+#include "settings/sqlite_settings_store.h"
 #include "windows/engine_windows.h"
 
 namespace ixo {
@@ -33,6 +38,10 @@ class HeadlessRunner {
   platform::VirtualDesktop& desktop() { return desktop_; }
   // Replaces the starter of new processes (tests watch restarts with their own).
   void set_process_starter(platform::ProcessStarter& starter) { engine_->platform.process_starter = &starter; }
+  // Replaces the user's settings store (tests keep their settings in memory or in a folder of their own).
+  void set_settings(system::SettingsStore& settings) { engine_->platform.settings = &settings; }
+  // Replaces the file system (tests make writes fail through it).
+  void set_files(platform::FileSystem& files) { engine_->platform.files = &files; }
 
   // Runs the loaded script as an object: initialization events, the main window
   // and its "load", then timers and queued events until the object ends, nothing
@@ -56,7 +65,11 @@ class HeadlessRunner {
   platform::VirtualDesktop desktop_;
   // A restarted run stays headless.
   platform::SpawnProcessStarter process_starter_{{"--headless"}};
-  system::LazySettingsStore settings_;
+  platform::PosixEnvironment environment_;
+  platform::SystemWallClock wall_clock_;
+  platform::PosixWorkingDirectory working_directory_;
+  platform::PosixFileSystem files_;
+  system::SqliteSettingsStore settings_{system::IxoHome(environment_) / system::kSettingsDatabaseName};
   std::unique_ptr<Engine> engine_;
   EngineWindows* windows_ = nullptr;  // kept in the engine's extension store
 };

@@ -17,6 +17,7 @@
 #include "families/ixo/command_line_build.h"
 #include "interp/script_loader.h"
 #include "package/extraction_folder.h"
+#include "platform/posix/posix_environment.h"
 
 namespace {
 
@@ -131,7 +132,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   const std::string program = ProgramPath(argv[0]);
   std::string temporary_error;
-  if (!ixo::EngineTemporaryFolder(temporary_error)) std::cerr << "ixoengine: " << temporary_error << '\n';
+  if (!ixo::EngineTemporaryFolder(ixo::platform::PosixEnvironment(), temporary_error))
+    std::cerr << "ixoengine: " << temporary_error << '\n';
 
   const std::string mode = args.size() > 1 ? ixo::LowerAscii(Trimmed(args[1])) : "";
   if (mode == "/setup") {

@@ -125,9 +125,11 @@ bool RunObjectPackage(Engine& engine, EngineWindows& windows, const RunArguments
     return false;
   }
   const std::string folder = engine.header.extraction_folder;
-  std::error_code error;
-  const fs::path previous_directory = fs::current_path(error);
-  fs::current_path(folder, error);
+  // Relative paths in the script start from the object's own folder while it runs.
+  platform::WorkingDirectory& directory = *engine.platform.working_directory;
+  const Expected<std::string> previous_directory = directory.Current();
+  // An object whose folder cannot be made current still runs, as it always has.
+  (void)directory.ChangeTo(folder);
   engine.startup.keep_folder = false;
 
   const std::string script = folder + "identity.vexe";
@@ -136,7 +138,7 @@ bool RunObjectPackage(Engine& engine, EngineWindows& windows, const RunArguments
   LoadScript(engine, script);
   RunLoadedObject(engine, windows, message_loop);
 
-  fs::current_path(previous_directory, error);
+  if (previous_directory) (void)directory.ChangeTo(*previous_directory);
   if (!engine.startup.keep_folder) RemoveFolder(folder);
   // Object semaphores are given back here once engines count their instances.
   return true;

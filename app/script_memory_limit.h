@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -30,14 +29,14 @@ inline std::optional<uint64_t> ParseScriptMemoryMegabytes(std::string_view text)
   return megabytes;
 }
 
-// Sets the engine's limit from the environment; a setting that is no number of
+// Sets the engine's limit from the engine's environment; a setting that is no number of
 // megabytes is named on err and the default stays.
 inline void ApplyScriptMemoryLimit(Engine& engine, std::ostream& err) {
-  const char* setting = std::getenv(kScriptMemoryVariable);
+  const std::optional<std::string> setting = engine.platform.environment->Variable(kScriptMemoryVariable);
   if (!setting) return;
-  std::optional<uint64_t> megabytes = ParseScriptMemoryMegabytes(setting);
+  std::optional<uint64_t> megabytes = ParseScriptMemoryMegabytes(*setting);
   if (!megabytes) {
-    err << "ixoengine: " << kScriptMemoryVariable << "=" << setting << " is not a number of megabytes from 1 to "
+    err << "ixoengine: " << kScriptMemoryVariable << "=" << *setting << " is not a number of megabytes from 1 to "
         << kMaxScriptMemoryMegabytes << "; the limit stays " << (engine.memory.limit() >> 20) << " MB.\n";
     return;
   }

@@ -4,7 +4,6 @@
 // for a minute of virtual time.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -72,12 +71,14 @@ BENCHMARK(BM_IdleMinuteWithoutHandlers)->Arg(1)->Arg(10);
 // The demo ball bouncing for a minute of virtual time (it saves where it came
 // to rest: in a settings folder of the bench's own, not the user's).
 void BM_BallMinute(benchmark::State& state) {
-  const std::string settings = std::filesystem::temp_directory_path() / ("ixo_bench_" + std::to_string(getpid()));
-  setenv("IXO_HOME", settings.c_str(), 1);
+  const std::filesystem::path settings =
+      std::filesystem::temp_directory_path() / ("ixo_bench_" + std::to_string(getpid()));
   const std::string source = ReadFile(IXO_EXAMPLES_SOURCE_DIR "/ball/identity.ixs");
   for (auto _ : state) {
     std::ostringstream out, err;
+    ixo::system::SqliteSettingsStore store(settings / ixo::system::kSettingsDatabaseName);
     ixo::HeadlessRunner runner(out, err);
+    runner.set_settings(store);
     LoadSource(runner, source);
     runner.Start();
     runner.desktop().RunFor(60000);

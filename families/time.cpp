@@ -1,6 +1,5 @@
 #include "families/time.h"
 
-#include <ctime>
 #include <optional>
 #include <string_view>
 
@@ -112,19 +111,15 @@ uint32_t CounterTicks(int64_t count, uint64_t frequency) {
   return static_cast<uint32_t>(static_cast<unsigned __int128>(ticks));
 }
 
-LocalTime ReadLocalTime() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm fields{};
-  if (!localtime_r(&now.tv_sec, &fields)) gmtime_r(&now.tv_sec, &fields);
+LocalTime ReadLocalTime(platform::WallClock& clock) {
+  const platform::LocalDateTime now = clock.LocalNow();
   LocalTime local;
-  local.date = {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday};
-  local.hour = fields.tm_hour;
-  local.minute = fields.tm_min;
-  // A leap second still reads as the last second of its minute.
-  local.second = fields.tm_sec > 59 ? 59 : fields.tm_sec;
-  local.millisecond = static_cast<int32_t>(now.tv_nsec / 1000000);
-  local.day_of_week = fields.tm_wday + 1;
+  local.date = {now.year, now.month, now.day};
+  local.hour = now.hour;
+  local.minute = now.minute;
+  local.second = now.second;
+  local.millisecond = now.millisecond;
+  local.day_of_week = now.day_of_week;
   return local;
 }
 
@@ -144,7 +139,7 @@ std::optional<int32_t> LocalTimeValue(std::string_view name, const LocalTime& no
 Result TimeFamily(Engine& engine) {
   const std::string& command = engine.slots.K(2);
   if (const TimeCommand* row = FindSubCommand(kTimeCommands, command)) return row->handler(engine);
-  if (std::optional<int32_t> value = LocalTimeValue(command, ReadLocalTime())) return NumberText(*value);
+  if (std::optional<int32_t> value = LocalTimeValue(command, ReadLocalTime(*engine.platform.wall_clock))) return NumberText(*value);
   return UnknownCommand(engine);
 }
 

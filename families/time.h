@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/day_number.h"
+#include "platform/wall_clock.h"
 
 namespace ixo {
 
@@ -29,7 +30,7 @@ struct LocalTime {
   int32_t day_of_week = 1;  // 1 = Sunday to 7 = Saturday
 };
 
-LocalTime ReadLocalTime();
+LocalTime ReadLocalTime(platform::WallClock& clock);
 
 // The value the time-of-day sub-command `name` ("hour", "date", ...) gives for
 // `now`, or nothing when `name` is not one of them.

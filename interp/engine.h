@@ -23,16 +23,20 @@
 #include "platform/app_bars.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
 #include "platform/input_state.h"
 #include "platform/message_box.h"
 #include "platform/monitors.h"
 #include "platform/process_starter.h"
 #include "platform/status_icons.h"
 #include "platform/timers.h"
+#include "platform/wall_clock.h"
 #include "platform/window_frames.h"
 #include "platform/window_shapes.h"
 #include "platform/window_stacking.h"
 #include "platform/window_system.h"
+#include "platform/working_directory.h"
 
 namespace ixo::system {
 class SettingsStore;
@@ -50,6 +54,11 @@ struct PlatformServices {
   platform::Timers* timers = nullptr;
   platform::InputState* input = nullptr;
   platform::ProcessStarter* process_starter = nullptr;
+  platform::Environment* environment = nullptr;
+  platform::WallClock* wall_clock = nullptr;
+  platform::WorkingDirectory* working_directory = nullptr;
+  // Files written where data could be lost: extraction, packages, pictures.
+  platform::FileSystem* files = nullptr;
   // Services a desktop may lack; a null one means the host has none, and the
   // families keep their state without it.
   platform::WindowFrames* frames = nullptr;

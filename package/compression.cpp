@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "package/byte_stream.h"
-#include "package/folder_writer.h"
 #include "package/lzhuf_compressor.h"
 #include "package/lzhuf_expander.h"
 #include "package/lzhuf_format.h"
+#include "package/new_file_sink.h"
 
 namespace ixo {
 
@@ -101,23 +101,23 @@ ExpandOutcome ExpandStream(ByteSource& source, ByteSink& sink, uint32_t* declare
   return expander.status() == LzhufExpander::Status::kFinished ? ExpandOutcome::kComplete : ExpandOutcome::kDamaged;
 }
 
-bool ExpandFile(const std::string& source, const std::string& destination) {
+bool ExpandFile(platform::FileSystem& files, const std::string& source, const std::string& destination) {
   FileHandle input = Open(source, "rb");
   if (!input) return false;
   const std::filesystem::path target(destination);
-  std::string error;
-  std::optional<package::FolderWriter> folder =
-      package::FolderWriter::Open(target.has_parent_path() ? target.parent_path().string() : ".", error);
+  Expected<std::unique_ptr<platform::FileFolder>> folder =
+      files.OpenFolder(target.has_parent_path() ? target.parent_path().string() : ".");
   if (!folder) return false;
-  std::optional<package::NewFile> output = folder->Create(target.filename().string(), error);
+  Expected<std::unique_ptr<platform::NewFile>> output = (*folder)->Create(target.filename().string());
   if (!output) return false;
   FileSource file_source(input.get());
+  package::NewFileSink sink(**output);
   uint32_t length = 0;
-  ExpandOutcome outcome = ExpandStream(file_source, *output, &length);
+  ExpandOutcome outcome = ExpandStream(file_source, sink, &length);
   if (outcome != ExpandOutcome::kComplete || file_source.failed()) return false;
   // A stream of length 0 is complete but, as compressing an empty file does,
   // reports failure.
-  return output->Commit(error) && length > 0;
+  return (*output)->Commit().ok() && length > 0;
 }
 
 }  // namespace ixo

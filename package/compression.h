@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "package/byte_stream.h"
+#include "platform/file_system.h"
 
 namespace ixo {
 
@@ -50,6 +51,6 @@ bool CompressFile(const std::string& source, const std::string& destination);
 // 0, which leaves an empty destination. Streams through fixed-size buffers;
 // the destination appears only once it is complete, and is never written
 // through a symbolic link.
-bool ExpandFile(const std::string& source, const std::string& destination);
+bool ExpandFile(platform::FileSystem& files, const std::string& source, const std::string& destination);
 
 }  // namespace ixo

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -46,9 +45,9 @@ bool EnsurePrivateFolder(const std::string& folder, std::string& error) {
 
 }  // namespace
 
-std::optional<std::string> EngineTemporaryFolder(std::string& error) {
-  const char* tmpdir = std::getenv("TMPDIR");
-  std::string base = (tmpdir && *tmpdir) ? tmpdir : "/tmp";
+std::optional<std::string> EngineTemporaryFolder(const platform::Environment& environment, std::string& error) {
+  const std::optional<std::string> tmpdir = environment.Variable("TMPDIR");
+  std::string base = (tmpdir && !tmpdir->empty()) ? *tmpdir : "/tmp";
   if (base.back() != '/') base += '/';
   for (const std::string& name : {std::string("zodizarez"), "zodizarez-" + std::to_string(getuid())})
     if (EnsurePrivateFolder(base + name, error)) return base + name + "/";

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/environment.h"
+
 namespace ixo {
 
 class RandomGenerator;
@@ -16,7 +18,7 @@ class RandomGenerator;
 // $TMPDIR (or /tmp) followed by "/zodizarez/", created when missing. When that
 // name is taken by a link or by another user's folder, the engine uses
 // "zodizarez-UID/" beside it instead. Nothing when neither can be had.
-std::optional<std::string> EngineTemporaryFolder(std::string& error);
+std::optional<std::string> EngineTemporaryFolder(const platform::Environment& environment, std::string& error);
 
 // An object id reduced to a safe folder name: letters, digits, "-" and "_"
 // stay, every other byte becomes "_"; an empty id becomes "object".

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "base/ascii_case.h"
 #include "package/compression.h"
+#include "package/new_file_sink.h"
 #include "package/package_format.h"
 #include "package/stream_copy.h"
 
@@ -85,7 +87,7 @@ std::string HeaderAndDirectory(const PackageIdentity& identity, const std::vecto
 }
 
 // Appends exactly size bytes of a file (the size the directory announced).
-bool AppendFile(std::ofstream& package, const std::string& path, uint64_t size) {
+bool AppendFile(ByteSink& package, const std::string& path, uint64_t size) {
   std::ifstream in(path, std::ios::binary);
   return in && package::CopyBytes(in, package, size);
 }
@@ -97,35 +99,35 @@ void RemoveTemporaries(const std::vector<StoredFile>& files) {
 
 }  // namespace
 
-BuildOutcome BuildPackage(const PackageIdentity& identity, const std::string& source_folder,
-                          const std::string& package_path, std::string_view selection, bool include_k_files,
-                          std::string& refusal) {
+BuildOutcome BuildPackage(platform::FileSystem& files, const PackageIdentity& identity,
+                          const std::string& source_folder, const std::string& package_path, std::string_view selection,
+                          bool include_k_files, std::string& refusal) {
   std::error_code error;
   if (!fs::is_directory(source_folder, error)) return BuildOutcome::kFailed;
-  std::vector<StoredFile> files;
-  if (!ChooseFiles(source_folder, selection, include_k_files, files)) {
+  std::vector<StoredFile> stored;
+  if (!ChooseFiles(source_folder, selection, include_k_files, stored)) {
     refusal = kNameTooLong;
     return BuildOutcome::kRefused;
   }
-  if (files.size() > static_cast<size_t>(package::kMaxFiles)) {
+  if (stored.size() > static_cast<size_t>(package::kMaxFiles)) {
     refusal = kTooManyFiles;
     return BuildOutcome::kRefused;
   }
-  for (const StoredFile& file : files)
+  for (const StoredFile& file : stored)
     if (file.temporary) CompressFile(source_folder + file.stored_name.substr(0, file.stored_name.size() - 2), file.path);
 
   std::vector<uint64_t> sizes;
-  std::string block = HeaderAndDirectory(identity, files, sizes);
-  std::string partial_path = package_path + ".partial";
-  std::ofstream package(partial_path, std::ios::binary | std::ios::trunc);
-  bool written = package && package.write(block.data(), static_cast<std::streamsize>(block.size()));
-  for (size_t i = 0; written && i < files.size(); ++i) written = AppendFile(package, files[i].path, sizes[i]);
-  package.close();
-  RemoveTemporaries(files);
-  if (!written || package.fail() || (fs::rename(partial_path, package_path, error), error)) {
-    std::remove(partial_path.c_str());
-    return BuildOutcome::kFailed;
+  std::string block = HeaderAndDirectory(identity, stored, sizes);
+  Expected<std::unique_ptr<platform::NewFile>> output = files.CreateFile(package_path);
+  bool written = output.ok();
+  if (written) {
+    package::NewFileSink sink(**output);
+    written = sink.Write(block);
+    for (size_t i = 0; written && i < stored.size(); ++i) written = AppendFile(sink, stored[i].path, sizes[i]);
   }
+  RemoveTemporaries(stored);
+  // The package is written beside its path and takes its name only when whole.
+  if (!written || !(*output)->Commit()) return BuildOutcome::kFailed;
   return BuildOutcome::kBuilt;
 }
 

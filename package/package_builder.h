@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+
 namespace ixo {
 
 // The header fields a new package carries.
@@ -27,8 +29,8 @@ enum class BuildOutcome {
 // its path first and moved into place when complete, so a failed build leaves an
 // earlier package as it was. A refused build says why in refusal, in the words
 // the user is shown.
-BuildOutcome BuildPackage(const PackageIdentity& identity, const std::string& source_folder,
-                          const std::string& package_path, std::string_view selection, bool include_k_files,
-                          std::string& refusal);
+BuildOutcome BuildPackage(platform::FileSystem& files, const PackageIdentity& identity,
+                          const std::string& source_folder, const std::string& package_path, std::string_view selection,
+                          bool include_k_files, std::string& refusal);
 
 }  // namespace ixo

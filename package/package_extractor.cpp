@@ -7,7 +7,7 @@
 
 #include "base/ascii_case.h"
 #include "package/compression.h"
-#include "package/folder_writer.h"
+#include "package/new_file_sink.h"
 #include "package/package_reader.h"
 
 namespace ixo::package {
@@ -33,7 +33,7 @@ std::string PrepareSelection(std::string_view selection) {
 // Writes one stored file from the package's current position into file:
 // expanded when it is stored compressed, copied as it is otherwise. Empty when
 // the file is complete, else why not.
-std::string WriteStoredFile(std::FILE* package, const DirectoryEntry& entry, bool compressed, NewFile& file) {
+std::string WriteStoredFile(std::FILE* package, const DirectoryEntry& entry, bool compressed, ByteSink& file) {
   FileRangeSource source(package, entry.size);
   if (compressed && entry.size > 0) {
     switch (ExpandStream(source, file)) {
@@ -55,23 +55,27 @@ bool IsSelected(std::string_view stored_name, std::string_view selection) {
   return PrepareSelection(selection).find(LowerAscii(stored_name)) != std::string::npos;
 }
 
-std::optional<ExtractionReport> ExtractFiles(const std::string& package_path, const std::string& destination_folder,
-                                             std::string_view selection, std::string& error) {
-  std::optional<PackageIndex> index = ReadIndex(package_path, error);
-  if (!index) return std::nullopt;
-  return ExtractFiles(package_path, *index, destination_folder, selection, error);
-}
-
-std::optional<ExtractionReport> ExtractFiles(const std::string& package_path, const PackageIndex& index,
+std::optional<ExtractionReport> ExtractFiles(platform::FileSystem& files, const std::string& package_path,
                                              const std::string& destination_folder, std::string_view selection,
                                              std::string& error) {
+  std::optional<PackageIndex> index = ReadIndex(package_path, error);
+  if (!index) return std::nullopt;
+  return ExtractFiles(files, package_path, *index, destination_folder, selection, error);
+}
+
+std::optional<ExtractionReport> ExtractFiles(platform::FileSystem& files, const std::string& package_path,
+                                             const PackageIndex& index, const std::string& destination_folder,
+                                             std::string_view selection, std::string& error) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> package(std::fopen(package_path.c_str(), "rb"), std::fclose);
   if (!package) {
     error = "cannot read " + package_path;
     return std::nullopt;
   }
-  std::optional<FolderWriter> folder = FolderWriter::Open(destination_folder, error);
-  if (!folder) return std::nullopt;
+  Expected<std::unique_ptr<platform::FileFolder>> folder = files.OpenFolder(destination_folder);
+  if (!folder) {
+    error = folder.error();
+    return std::nullopt;
+  }
   ExtractionReport report;
   report.header = index.header;
   for (const DirectoryEntry& entry : index.entries) {
@@ -83,22 +87,25 @@ std::optional<ExtractionReport> ExtractFiles(const std::string& package_path, co
     const bool compressed = entry.stored_name.ends_with(kCompressedSuffix);
     const std::string name =
         compressed ? entry.stored_name.substr(0, entry.stored_name.size() - kCompressedSuffix.size()) : entry.stored_name;
-    std::string why;
-    std::optional<NewFile> file = folder->Create(name, why);
+    Expected<std::unique_ptr<platform::NewFile>> file = (*folder)->Create(name);
     if (!file) {
-      report.skipped.push_back(why);
+      report.skipped.push_back(file.error());
       continue;
     }
     if (fseeko(package.get(), static_cast<off_t>(entry.offset), SEEK_SET) != 0) {
       error = "cannot read " + package_path;
       return std::nullopt;
     }
-    why = WriteStoredFile(package.get(), entry, compressed, *file);
+    NewFileSink sink(**file);
+    const std::string why = WriteStoredFile(package.get(), entry, compressed, sink);
     if (!why.empty()) {
       error = "the stored file " + entry.stored_name + " " + why;
       return std::nullopt;
     }
-    if (!file->Commit(error)) return std::nullopt;
+    if (Expected<void> committed = (*file)->Commit(); !committed) {
+      error = committed.error();
+      return std::nullopt;
+    }
     report.written.push_back(name);
   }
   return report;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "package/package_format.h"
+#include "platform/file_system.h"
 
 namespace ixo::package {
 
@@ -20,19 +21,20 @@ struct ExtractionReport {
 // Writes the selected entries into destination_folder (which exists); compressed
 // entries are expanded under their plain names. The selection is any text naming
 // the wanted files ("a.bmp^^b.jpg"); empty selects all. Files are written through
-// a FolderWriter: never through a link, and each appears only when complete. An
+// files: never through a link, and each appears only when complete. An
 // entry whose stored name is not a plain file name is skipped, and so is a file
 // that cannot be created; the rest goes on. Refused with a reason in error: a
 // package whose directory does not match the file (before anything is written),
 // and a stored file that is damaged or cut short, or cannot be written whole
 // (nothing of that file is left; the files written before it stay).
-std::optional<ExtractionReport> ExtractFiles(const std::string& package_path, const std::string& destination_folder,
-                                             std::string_view selection, std::string& error);
-
-// The same for a package whose directory the caller has read and checked already.
-std::optional<ExtractionReport> ExtractFiles(const std::string& package_path, const PackageIndex& index,
+std::optional<ExtractionReport> ExtractFiles(platform::FileSystem& files, const std::string& package_path,
                                              const std::string& destination_folder, std::string_view selection,
                                              std::string& error);
+
+// The same for a package whose directory the caller has read and checked already.
+std::optional<ExtractionReport> ExtractFiles(platform::FileSystem& files, const std::string& package_path,
+                                             const PackageIndex& index, const std::string& destination_folder,
+                                             std::string_view selection, std::string& error);
 
 // Whether an entry's stored name is among the selection, the way extraction tests it.
 bool IsSelected(std::string_view stored_name, std::string_view selection);

@@ -5,16 +5,16 @@
 
 namespace ixo::package {
 
-bool CopyBytes(std::istream& in, std::ostream& out, uint64_t size) {
+bool CopyBytes(std::istream& in, ByteSink& out, uint64_t size) {
   constexpr size_t kChunk = 64 * 1024;
   std::string chunk(static_cast<size_t>(std::min<uint64_t>(size, kChunk)), '\0');
   while (size > 0) {
     size_t part = static_cast<size_t>(std::min<uint64_t>(size, kChunk));
     if (!in.read(chunk.data(), static_cast<std::streamsize>(part))) return false;
-    out.write(chunk.data(), static_cast<std::streamsize>(part));
+    if (!out.Write(std::string_view(chunk.data(), part))) return false;
     size -= part;
   }
-  return static_cast<bool>(out);
+  return true;
 }
 
 }  // namespace ixo::package

@@ -4,11 +4,12 @@
 
 #include <cstdint>
 #include <istream>
-#include <ostream>
+
+#include "package/byte_stream.h"
 
 namespace ixo::package {
 
 // Copies exactly size bytes; false when the input ends early or the output fails.
-bool CopyBytes(std::istream& in, std::ostream& out, uint64_t size);
+bool CopyBytes(std::istream& in, ByteSink& out, uint64_t size);
 
 }  // namespace ixo::package

@@ -3,7 +3,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace ixo::system {
 
@@ -11,18 +12,23 @@ namespace {
 
 bool IsSet(const char* value) { return value != nullptr && value[0] != '\0'; }
 
+const char* ValueOrNull(const std::optional<std::string>& value) { return value ? value->c_str() : nullptr; }
+
 // HOME, or the password database's entry when a service started us without it.
-const char* HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (IsSet(home)) return home;
+std::optional<std::string> HomeFolder(const platform::Environment& environment) {
+  std::optional<std::string> home = environment.Variable("HOME");
+  if (IsSet(ValueOrNull(home))) return home;
   const passwd* entry = getpwuid(getuid());
-  return entry != nullptr ? entry->pw_dir : nullptr;
+  return entry != nullptr && entry->pw_dir != nullptr ? std::optional<std::string>(entry->pw_dir) : std::nullopt;
 }
 
 }  // namespace
 
-std::filesystem::path IxoHome() {
-  return IxoHomeFrom(std::getenv("IXO_HOME"), std::getenv("XDG_CONFIG_HOME"), HomeFolder());
+std::filesystem::path IxoHome(const platform::Environment& environment) {
+  const std::optional<std::string> ixo_home = environment.Variable("IXO_HOME");
+  const std::optional<std::string> xdg_config_home = environment.Variable("XDG_CONFIG_HOME");
+  const std::optional<std::string> home = HomeFolder(environment);
+  return IxoHomeFrom(ValueOrNull(ixo_home), ValueOrNull(xdg_config_home), ValueOrNull(home));
 }
 
 std::filesystem::path IxoHomeFrom(const char* ixo_home, const char* xdg_config_home, const char* home) {

@@ -1,13 +1,15 @@
 // The folder where the engine keeps what it stores for the user (the settings
-// store, the semaphore files). IXO_HOME points it elsewhere, which tests use.
+// store, the semaphore files). IXO_HOME points it elsewhere.
 #pragma once
 
 #include <filesystem>
 
+#include "platform/environment.h"
+
 namespace ixo::system {
 
-// From this process's environment; the folder may not exist yet.
-std::filesystem::path IxoHome();
+// From the environment handed in; the folder may not exist yet.
+std::filesystem::path IxoHome(const platform::Environment& environment);
 
 // The rule itself. Each argument is an environment value, null or empty when
 // unset: IXO_HOME when set, otherwise "zodizarez" in XDG_CONFIG_HOME when that

@@ -86,9 +86,7 @@ void BindKeyAndSubKeys(Statement& statement, Root root, const std::string& folde
 }  // namespace
 
 SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path database, std::chrono::milliseconds busy_timeout)
-    : database_(std::move(database)), busy_timeout_(busy_timeout) {
-  Connect();
-}
+    : database_(std::move(database)), busy_timeout_(busy_timeout) {}
 
 bool SqliteSettingsStore::Begin() {
   last_error_.clear();

@@ -7,7 +7,9 @@
 // engine closes the store. A write that returned true survives the engine
 // crashing or being killed; a power cut or a system crash may lose the writes
 // of the last moments, each one whole, but never damages the database.
-// Not for use from several threads.
+// The database is opened at the store's first use rather than when the store is
+// made: most objects never touch their settings, and they should not pay for
+// opening a database. Not for use from several threads.
 #pragma once
 
 #include <chrono>
@@ -21,7 +23,7 @@
 
 namespace ixo::system {
 
-// The database's file name inside IxoHome().
+// The database's file name inside the engine's folder (settings/ixo_home.h).
 inline constexpr char kSettingsDatabaseName[] = "registry.db";
 
 // How long a write waits for other engines before it gives up.
@@ -32,9 +34,10 @@ inline constexpr std::chrono::microseconds kLockRetryInterval{500};
 
 class SqliteSettingsStore : public SettingsStore {
  public:
-  // Opens, or creates with its folder, the database. When that fails the
-  // store still answers, as an empty store that cannot be written, and tries
-  // to open the database again on each later operation.
+  // The store of this database, opened (or created with its folder) at its
+  // first use. When that fails the store still answers, as an empty store that
+  // cannot be written, and tries to open the database again on each later
+  // operation.
   explicit SqliteSettingsStore(std::filesystem::path database,
                                std::chrono::milliseconds busy_timeout = kDefaultBusyTimeout);
   // SQLite keeps a pointer to the store for its busy handler.
@@ -42,6 +45,9 @@ class SqliteSettingsStore : public SettingsStore {
   SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
 
   bool IsOpen() const { return connection_ != nullptr; }
+  // Opens the database now rather than at the first use; false when it cannot
+  // be opened, and LastError() says why.
+  bool OpenNow() { return Begin(); }
 
   bool OpenKey(Root root, std::string_view path, bool create) override;
   bool DeleteKey(Root root, std::string_view path) override;

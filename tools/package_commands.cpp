@@ -15,6 +15,8 @@
 #include "package/package_builder.h"
 #include "package/package_extractor.h"
 #include "package/package_reader.h"
+#include "platform/posix/posix_environment.h"
+#include "platform/posix/posix_file_system.h"
 #include "source/script_source.h"
 #include "tools/object_manifest.h"
 
@@ -117,7 +119,8 @@ int RunBuild(const Arguments& arguments) {
 
   // The package is built from a staging folder, so the source folder stays untouched.
   std::string why;
-  std::optional<std::string> temporary = EngineTemporaryFolder(why);
+  platform::PosixEnvironment environment;
+  std::optional<std::string> temporary = EngineTemporaryFolder(environment, why);
   std::optional<std::string> staging_folder = temporary ? CreateFreshFolder(*temporary, "build", random, why)
                                                         : std::nullopt;
   if (!staging_folder) {
@@ -134,8 +137,9 @@ int RunBuild(const Arguments& arguments) {
   const PackageIdentity package_identity{header->family_id, header->object_id, header->creator_id,
                                          header->short_note, header->long_note};
   std::string refusal;
+  platform::PosixFileSystem files;
   BuildOutcome outcome =
-      BuildPackage(package_identity, FolderPath(staging.string()), output, "", false, refusal);
+      BuildPackage(files, package_identity, FolderPath(staging.string()), output, "", false, refusal);
   fs::remove_all(staging, error);
   if (outcome != BuildOutcome::kBuilt) {
     std::cerr << "ixo: cannot build " << output << (refusal.empty() ? "" : ": " + refusal) << "\n";
@@ -174,8 +178,9 @@ int RunExtract(const Arguments& arguments) {
   std::error_code created;
   fs::create_directories(destination, created);
   std::string error;
+  platform::PosixFileSystem files;
   std::optional<package::ExtractionReport> report =
-      package::ExtractFiles(std::string(arguments[0]), destination, "", error);
+      package::ExtractFiles(files, std::string(arguments[0]), destination, "", error);
   if (!report) {
     std::cerr << "ixo: " << arguments[0] << ": " << error << "\n";
     return kExitFailure;

@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <ctime>
 
 #include "interp/engine.h"
 #include "interp/numeric_expression.h"
@@ -57,7 +56,7 @@ void CreateEngineWindow(EngineWindows& windows, int index) {
 
   const StartupState& startup = windows.engine.startup;
   if (index == 0) {
-    windows.engine.random.Seed(static_cast<uint32_t>(std::time(nullptr)));
+    windows.engine.random.Seed(static_cast<uint32_t>(windows.engine.platform.wall_clock->SecondsSinceEpoch()));
     window->movable = true;
     window->close_on_escape = true;
     window->close_on_right_click = true;

@@ -32,11 +32,11 @@ std::string LowerExtension(const std::string& path) {
 
 bool FileExists(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return out.good();
+// The picture file's bytes; nothing when it cannot be read or is too large.
+std::optional<std::vector<uint8_t>> ReadPicture(Engine& engine, const std::string& path) {
+  Expected<std::string> bytes = engine.platform.files->ReadFile(path, kMaxPictureFileBytes);
+  if (!bytes) return std::nullopt;
+  return std::vector<uint8_t>(bytes->begin(), bytes->end());
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ Result LoadPictureCommand(Engine& engine, Image& image) {
     ReportError(engine, message::kImageNotFound + name);
     return kNoResult;
   }
-  const std::optional<std::vector<uint8_t>> bytes = ReadPictureFile(path);
+  const std::optional<std::vector<uint8_t>> bytes = ReadPicture(engine, path);
   std::optional<Image> picture;
   if (bytes && icon) picture = DecodeIcon(*bytes, Number(engine, 4, 32), Number(engine, 5, 32));
   if (bytes && extension == ".bmp") picture = DecodeBmp(*bytes);
@@ -89,7 +89,10 @@ Result SavePictureCommand(Engine& engine, Image& image) {
     return std::string("success");
   }
   // A file that could not be written is not reported as a success.
-  if (!bytes || !WriteFile(HostPath(name), *bytes)) return std::string("toolarge");
+  // The picture is written beside the file first, so a failed save leaves an earlier picture whole.
+  if (!bytes) return std::string("toolarge");
+  const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (!engine.platform.files->WriteFile(HostPath(name), data)) return std::string("toolarge");
   return std::string("success");
 }
 

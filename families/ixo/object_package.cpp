@@ -14,7 +14,7 @@ bool ExtractPackage(Engine& engine, const ExtractRequest& request, std::string& 
   if (!index) return false;
   std::string destination = request.destination;
   if (request.make_extraction_folder || destination.empty()) {
-    std::optional<std::string> engine_folder = EngineTemporaryFolder(error);
+    std::optional<std::string> engine_folder = EngineTemporaryFolder(*engine.platform.environment, error);
     if (!engine_folder) return false;
     destination = *engine_folder;
   }
@@ -25,7 +25,8 @@ bool ExtractPackage(Engine& engine, const ExtractRequest& request, std::string& 
     destination = *fresh;
   }
   std::optional<package::ExtractionReport> report =
-      package::ExtractFiles(request.package_path, *index, destination, request.selection, error);
+      package::ExtractFiles(*engine.platform.files, request.package_path, *index, destination, request.selection,
+                           error);
   if (!report) {
     if (request.make_extraction_folder) RemoveFolder(destination);
     return false;
@@ -48,7 +49,8 @@ BuildOutcome BuildObjectPackage(Engine& engine, const std::string& source_folder
   const CurrentHeader& header = engine.header;
   const PackageIdentity identity{family_id, header.object_id, header.creator_id, header.short_note, header.long_note};
   std::string refusal;
-  BuildOutcome outcome = BuildPackage(identity, source_folder, package_path, selection, include_k_files, refusal);
+  BuildOutcome outcome =
+      BuildPackage(*engine.platform.files, identity, source_folder, package_path, selection, include_k_files, refusal);
   if (outcome == BuildOutcome::kRefused) {
     constexpr unsigned kRefusalStyle = platform::kButtonsOk | platform::kIconError | platform::kSystemModal |
                                        platform::kForeground | platform::kTopmost;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "image/ico_codec.h"
 #include "interp/engine.h"
 #include "interp/variables.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/script_test.h"
 #include "windows/engine_windows.h"
 
@@ -52,6 +54,10 @@ class DrawFamilyTest : public ScriptTest {
   graphics::Image& Memory(int name) { return *graphics::DrawStateOf(engine()).memory.Get(-name - 1); }
 
   std::string File(const std::string& name) const { return (folder_ / name).string(); }
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
 
   fs::path folder_;
 };
@@ -389,6 +395,36 @@ TEST_F(DrawFamilyTest, PicturesSaveAndLoadAtEveryDepth) {
   EXPECT_EQ(Draw({"-1", "save"}, {File("missing/folder/p.bmp")}), Result("toolarge"));
   EXPECT_EQ(Draw({"-1", "save"}, {File("p.png")}), Result("success"));
   EXPECT_FALSE(fs::exists(folder_ / "p.png"));
+}
+
+// A save the disk refuses answers "toolarge", as any failed save does, and the
+// picture saved there before stays whole, with nothing written beside it.
+TEST_F(DrawFamilyTest, AFailedSaveKeepsTheEarlierPictureWhole) {
+  WhiteCanvas(40, 30);
+  const std::string path = File("p.bmp");
+  ASSERT_EQ(Draw({"-1", "save"}, {path, "24"}), Result("success"));
+  const std::string earlier = ReadFile(path);
+  Draw({"-1", "setpixel"}, {"2", "3", kRed});
+
+  platform::FileSystem& disk = *engine().platform.files;
+  struct Case {
+    const char* what;
+    test::FaultPlan plan;
+  };
+  for (const Case& c : {Case{"the disk is full", {.free_space = 100}},
+                        Case{"a write is cut short", {.short_write_at = 0}},
+                        Case{"the rename is refused", {.commit_fails_at = 0}},
+                        Case{"the file cannot be created", {.create_fails_at = 0}}}) {
+    SCOPED_TRACE(c.what);
+    test::FaultyFileSystem files(disk, c.plan);
+    runner().set_files(files);
+    EXPECT_EQ(Draw({"-1", "save"}, {path, "24"}), Result("toolarge"));
+    runner().set_files(disk);
+    EXPECT_EQ(ReadFile(path), earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+  }
+  EXPECT_EQ(Draw({"-1", "save"}, {path, "24"}), Result("success"));
+  EXPECT_NE(ReadFile(path), earlier);
 }
 
 TEST_F(DrawFamilyTest, LoadReportsMissingAndUnreadablePictures) {

@@ -274,6 +274,28 @@ TEST_F(TimeFamilyTest, ReadsTheLocalClock) {
   ADD_FAILURE() << "the date kept changing";
 }
 
+// A wall clock that always reads the same moment.
+class FixedWallClock : public platform::WallClock {
+ public:
+  explicit FixedWallClock(platform::LocalDateTime now) : now_(now) {}
+  int64_t SecondsSinceEpoch() override { return 0; }
+  platform::LocalDateTime LocalNow() override { return now_; }
+
+ private:
+  platform::LocalDateTime now_;
+};
+
+TEST_F(TimeFamilyTest, ReadsEachFieldFromTheEngineWallClock) {
+  FixedWallClock clock({.year = 2024, .month = 2, .day = 29, .hour = 13, .minute = 45, .second = 7,
+                        .millisecond = 89, .day_of_week = 5});
+  engine().platform.wall_clock = &clock;
+  const std::pair<std::string, std::string> fields[] = {
+      {"hour", "13"}, {"minute", "45"}, {"second", "7"},   {"millisecond", "89"},
+      {"day", "29"},  {"month", "2"},   {"year", "2024"}, {"dayofweek", "5"},
+      {"date", std::to_string(*DayNumberOf({2024, 2, 29}))}};
+  for (const auto& [name, value] : fields) EXPECT_EQ(Time({name}), Result(value)) << name;
+}
+
 TEST_F(TimeFamilyTest, ScriptsConvertDatesAndMeasureTime) {
   Run(R"(
 event.initialize()

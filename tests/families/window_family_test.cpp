@@ -212,13 +212,28 @@ TEST_F(WindowFamilyTest, APositionSavedIsRestoredAndAnEmptyOneIsNot) {
   EXPECT_EQ(window(0).stored_x, 7000);
 }
 
+TEST_F(WindowFamilyTest, ASaveOnAFailingStoreIsReportedAndTheSavedPositionStaysWhole) {
+  Start("");
+  Place(0, {70, 80, 40, 30});
+  Window({"main", "pos", "save"}, {"dial"});
+  ASSERT_EQ(AllReports(), "");
+  settings().FailWrites("the disk is full");
+
+  Place(0, {10, 20, 50, 60});
+  Window({"main", "pos", "save"}, {"dial"});
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_NE(reports()[0].find(message::kPositionNotSaved), std::string::npos) << reports()[0];
+  EXPECT_NE(reports()[0].find("the disk is full"), std::string::npos) << reports()[0];
+  EXPECT_EQ(Window({"main", "pos", "load"}, {"dial"}), "1");
+  EXPECT_EQ(Bounds(0), (platform::Rect{70, 80, 40, 30}));
+}
+
 // A settings store of the test's own, which the test can make refuse writes.
 class RefusedPositionTest : public WindowFamilyTest {
  protected:
   RefusedPositionTest() {
     std::filesystem::remove_all(home_);
-    // The store opens at its first use, after this.
-    setenv("IXO_HOME", home_.c_str(), 1);
+    runner().set_settings(store_);
   }
   ~RefusedPositionTest() override { std::filesystem::remove_all(home_); }
 
@@ -236,6 +251,8 @@ class RefusedPositionTest : public WindowFamilyTest {
 
   const std::filesystem::path home_ =
       std::filesystem::path(testing::TempDir()) / ("refused_position_" + std::to_string(getpid()));
+  // Opened at its first use, after the test has set the folder up.
+  system::SqliteSettingsStore store_{home_ / system::kSettingsDatabaseName};
 };
 
 TEST_F(RefusedPositionTest, ASaveTheStoreRefusesIsReportedAndTheSavedPositionStaysWhole) {

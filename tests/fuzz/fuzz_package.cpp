@@ -10,6 +10,7 @@
 #include <string>
 
 #include "package/package_extractor.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(package_path, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
   std::string error;
-  ixo::package::ExtractFiles(package_path, destination.string() + "/", "", error);
+  static ixo::platform::PosixFileSystem files;
+  ixo::package::ExtractFiles(files, package_path, destination.string() + "/", "", error);
   // Only plain files may appear, and only inside the destination.
   for (const fs::directory_entry& entry : fs::directory_iterator(root))
     if (entry.path() != destination && entry.path() != package_path) std::abort();

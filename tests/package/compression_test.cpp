@@ -18,6 +18,7 @@
 #include "package/huffman_model.h"
 #include "package/lzhuf_expander.h"
 #include "package/position_code.h"
+#include "platform/posix/posix_file_system.h"
 #include "tests/support/seeded_random.h"
 
 namespace ixo {
@@ -333,6 +334,7 @@ class CompressionFileTest : public testing::Test {
   }
 
   std::filesystem::path dir_;
+  platform::PosixFileSystem files_;
 };
 
 TEST_F(CompressionFileTest, RoundTripMatchesTheInMemoryStream) {
@@ -340,13 +342,13 @@ TEST_F(CompressionFileTest, RoundTripMatchesTheInMemoryStream) {
   WriteFile(Path("in.txt"), data);
   ASSERT_TRUE(CompressFile(Path("in.txt"), Path("in.txt__")));
   EXPECT_EQ(ReadFile(Path("in.txt__")), CompressBytes(data));
-  ASSERT_TRUE(ExpandFile(Path("in.txt__"), Path("out.txt")));
+  ASSERT_TRUE(ExpandFile(files_, Path("in.txt__"), Path("out.txt")));
   EXPECT_TRUE(ReadFile(Path("out.txt")) == data);
 }
 
 TEST_F(CompressionFileTest, MissingSourceFailsWithoutCreatingTheDestination) {
   EXPECT_FALSE(CompressFile(Path("absent"), Path("dest")));
-  EXPECT_FALSE(ExpandFile(Path("absent"), Path("dest")));
+  EXPECT_FALSE(ExpandFile(files_, Path("absent"), Path("dest")));
   EXPECT_FALSE(std::filesystem::exists(Path("dest")));
 }
 
@@ -354,7 +356,7 @@ TEST_F(CompressionFileTest, UncreatableDestinationFails) {
   WriteFile(Path("in"), "data");
   EXPECT_FALSE(CompressFile(Path("in"), Path("no_such_dir/out")));
   WriteFile(Path("stream"), CompressBytes("data"));
-  EXPECT_FALSE(ExpandFile(Path("stream"), Path("no_such_dir/out")));
+  EXPECT_FALSE(ExpandFile(files_, Path("stream"), Path("no_such_dir/out")));
 }
 
 // An empty file compresses to the bare header and reports failure; that
@@ -363,7 +365,7 @@ TEST_F(CompressionFileTest, EmptyFileLeavesTheBareHeader) {
   WriteFile(Path("empty"), "");
   EXPECT_FALSE(CompressFile(Path("empty"), Path("empty__")));
   EXPECT_EQ(ReadFile(Path("empty__")), Bytes({0x1F, 0, 0, 0, 0}));
-  EXPECT_FALSE(ExpandFile(Path("empty__"), Path("restored")));
+  EXPECT_FALSE(ExpandFile(files_, Path("empty__"), Path("restored")));
   ASSERT_TRUE(std::filesystem::exists(Path("restored")));
   EXPECT_EQ(ReadFile(Path("restored")), "");
 }
@@ -372,13 +374,13 @@ TEST_F(CompressionFileTest, EmptyFileLeavesTheBareHeader) {
 // name as it was.
 TEST_F(CompressionFileTest, MalformedStreamFailsAndLeavesNothingPartial) {
   WriteFile(Path("magic"), "not a stream");
-  EXPECT_FALSE(ExpandFile(Path("magic"), Path("out1")));
+  EXPECT_FALSE(ExpandFile(files_, Path("magic"), Path("out1")));
   EXPECT_FALSE(std::filesystem::exists(Path("out1")));
 
   std::string stream = CompressBytes(MixedData(5000, 11));
   WriteFile(Path("cut"), stream.substr(0, stream.size() - 1));
   WriteFile(Path("out2"), "older contents");
-  EXPECT_FALSE(ExpandFile(Path("cut"), Path("out2")));
+  EXPECT_FALSE(ExpandFile(files_, Path("cut"), Path("out2")));
   EXPECT_EQ(ReadFile(Path("out2")), "older contents");
   // Only the two streams and the older file: no temporary was left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 3);

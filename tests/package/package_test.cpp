@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "package/package_format.h"
 #include "package/package_reader.h"
 #include "tests/package/hand_made_package.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/script_test.h"
 
 namespace ixo {
@@ -46,6 +48,7 @@ class PackageTest : public ScriptTest {
   std::string Source() const { return (root_ / "source").string() + "/"; }
   std::string Out() const { return (root_ / "out").string() + "/"; }
   std::string PackagePath() const { return (root_ / "object.ixo").string(); }
+  platform::FileSystem& Files() { return *engine().platform.files; }
 
   void AddFile(const std::string& name, std::string_view bytes) { WriteAll(root_ / "source" / name, bytes); }
 
@@ -78,7 +81,7 @@ TEST_F(PackageTest, StoresMostFilesCompressedAndExtractsThemBack) {
   EXPECT_EQ(bytes.substr(1, 7), std::string("FAMILY\0", 7));
 
   std::string error;
-  std::optional<package::ExtractionReport> report = package::ExtractFiles(PackagePath(), Out(), "", error);
+  std::optional<package::ExtractionReport> report = package::ExtractFiles(Files(), PackagePath(), Out(), "", error);
   ASSERT_TRUE(report) << error;
   EXPECT_EQ(ReadAll(Out() + "a.bmp"), picture);
   EXPECT_EQ(ReadAll(Out() + "b.jpg"), "jpeg bytes");
@@ -86,6 +89,34 @@ TEST_F(PackageTest, StoresMostFilesCompressedAndExtractsThemBack) {
   EXPECT_FALSE(fs::exists(Out() + "a.bmp__"));
   // The build leaves no compressed temporaries behind.
   EXPECT_FALSE(fs::exists(Source() + "a.bmp__"));
+}
+
+// A build that fails on the disk leaves the package built before whole, and
+// nothing beside it or in the source folder.
+TEST_F(PackageTest, ABuildThatFailsOnTheDiskLeavesTheEarlierPackageWhole) {
+  AddFile("a.txt", std::string(5000, 'a'));
+  ASSERT_EQ(Build(), BuildOutcome::kBuilt);
+  const std::string earlier = ReadAll(PackagePath());
+  AddFile("b.txt", "more text");
+
+  platform::FileSystem& disk = Files();
+  struct Case {
+    const char* what;
+    test::FaultPlan plan;
+  };
+  for (const Case& c : {Case{"the disk is full", {.free_space = 400}},
+                        Case{"a write is cut short", {.short_write_at = 0}},
+                        Case{"the rename is refused", {.commit_fails_at = 0}},
+                        Case{"the package cannot be created", {.create_fails_at = 0}}}) {
+    SCOPED_TRACE(c.what);
+    test::FaultyFileSystem files(disk, c.plan);
+    runner().set_files(files);
+    EXPECT_EQ(Build(), BuildOutcome::kFailed);
+    runner().set_files(disk);
+    EXPECT_EQ(ReadAll(PackagePath()), earlier);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 3);  // source, out, the package
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "source"), fs::directory_iterator()), 2);
+  }
 }
 
 TEST_F(PackageTest, ChoosesWhichFilesToStoreAndHow) {
@@ -101,7 +132,7 @@ TEST_F(PackageTest, ChoosesWhichFilesToStoreAndHow) {
   EXPECT_EQ(StoredNames(),
             (std::vector<std::string>{"empty.txt__", std::string(44, 'n'), "noextension", "song.mp"}));
   std::string error;
-  ASSERT_TRUE(package::ExtractFiles(PackagePath(), Out(), "", error));
+  ASSERT_TRUE(package::ExtractFiles(Files(), PackagePath(), Out(), "", error));
   EXPECT_TRUE(fs::exists(Out() + "empty.txt"));
   EXPECT_EQ(fs::file_size(Out() + "empty.txt"), 0u);
   EXPECT_EQ(ReadAll(Out() + std::string(44, 'n')), "longest name");
@@ -124,7 +155,7 @@ TEST_F(PackageTest, SelectionsPickFilesByName) {
   ASSERT_EQ(Build(), BuildOutcome::kBuilt);
   std::string error;
   std::optional<package::ExtractionReport> report =
-      package::ExtractFiles(PackagePath(), Out(), "A.bmp^^b.jpg", error);
+      package::ExtractFiles(Files(), PackagePath(), Out(), "A.bmp^^b.jpg", error);
   ASSERT_TRUE(report);
   EXPECT_EQ(report->written, (std::vector<std::string>{"a.bmp", "b.jpg"}));
   EXPECT_FALSE(fs::exists(Out() + "c.txt"));
@@ -146,7 +177,7 @@ TEST_F(PackageTest, StoredNamesThatLeaveTheFolderAreSkipped) {
                                            {"good.txt", "good"}},
                                           {.count_text = "7"}));
   std::string error;
-  std::optional<package::ExtractionReport> report = package::ExtractFiles(PackagePath(), Out(), "", error);
+  std::optional<package::ExtractionReport> report = package::ExtractFiles(Files(), PackagePath(), Out(), "", error);
   ASSERT_TRUE(report) << error;
   EXPECT_EQ(report->written, (std::vector<std::string>{"good.txt"}));
   EXPECT_EQ(report->refused_names.size(), 6u);
@@ -172,7 +203,7 @@ TEST_F(PackageTest, DamagedDirectoriesAreRefusedBeforeAnythingIsWritten) {
              HandMadePackage({{"a.txt", "a"}}, {.count_text = "1", .size_texts = {"999999999999"}})}}) {
     WriteAll(PackagePath(), c.bytes);
     std::string error;
-    EXPECT_FALSE(package::ExtractFiles(PackagePath(), Out(), "", error)) << c.what;
+    EXPECT_FALSE(package::ExtractFiles(Files(), PackagePath(), Out(), "", error)) << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
     EXPECT_TRUE(fs::is_empty(Out())) << c.what;
   }

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "package/extraction_folder.h"
 #include "package/package_extractor.h"
 #include "tests/package/hand_made_package.h"
+#include "tests/support/memory_environment.h"
 #include "tests/support/script_test.h"
 
 namespace ixo {
@@ -28,7 +28,7 @@ size_t CountEntries(const fs::path& folder) {
   return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
-// The temporary-files folder of these tests is a folder of their own ($TMPDIR),
+// The temporary-files folder of these tests is a folder of their own (their engine's TMPDIR),
 // beside an "outside" folder holding a file that must survive every case.
 class UntrustedExtractionTest : public ScriptTest {
  protected:
@@ -40,15 +40,10 @@ class UntrustedExtractionTest : public ScriptTest {
     fs::create_directories(root_ / "outside");
     fs::create_directories(root_ / "out");
     WriteAll(root_ / "outside" / "precious.txt", "keep me");
-    const char* old = std::getenv("TMPDIR");
-    if (old) saved_tmpdir_ = old;
-    setenv("TMPDIR", (root_ / "tmp").c_str(), 1);
+    environment_ = test::MemoryEnvironment({{"TMPDIR", (root_ / "tmp").string()}});
+    engine().platform.environment = &environment_;
   }
-  ~UntrustedExtractionTest() override {
-    if (saved_tmpdir_.empty()) unsetenv("TMPDIR");
-    else setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
-    fs::remove_all(root_);
-  }
+  ~UntrustedExtractionTest() override { fs::remove_all(root_); }
 
   std::string PackagePath() const { return (root_ / "object.ixo").string(); }
   std::string Out() const { return (root_ / "out").string() + "/"; }
@@ -68,7 +63,7 @@ class UntrustedExtractionTest : public ScriptTest {
   }
 
   fs::path root_;
-  std::string saved_tmpdir_;
+  test::MemoryEnvironment environment_;
 };
 
 TEST_F(UntrustedExtractionTest, ObjectIdsBecomeSafeFolderNames) {
@@ -92,7 +87,7 @@ TEST_F(UntrustedExtractionTest, ObjectIdsBecomeSafeFolderNames) {
 TEST_F(UntrustedExtractionTest, APlantedLinkIsNeverFollowed) {
   WriteAll(PackagePath(), HandMadePackage({{"precious.txt", "overwritten"}, {"new.txt", "x"}}, {.object_id = "OBJ"}));
   std::string error;
-  ASSERT_TRUE(EngineTemporaryFolder(error)) << error;
+  ASSERT_TRUE(EngineTemporaryFolder(environment_, error)) << error;
   RandomGenerator predicted;
   predicted.Seed(77);
   fs::create_directory_symlink(root_ / "outside", EngineFolder() / ("OBJ-" + MakeUniqueId(predicted)));
@@ -140,7 +135,7 @@ TEST_F(UntrustedExtractionTest, TwoRunsExtractIntoTwoNewFolders) {
 TEST_F(UntrustedExtractionTest, ATakenEngineFolderIsReplacedByAPrivateOne) {
   fs::create_directory_symlink(root_ / "outside", EngineFolder());
   std::string error;
-  std::optional<std::string> folder = EngineTemporaryFolder(error);
+  std::optional<std::string> folder = EngineTemporaryFolder(environment_, error);
   ASSERT_TRUE(folder) << error;
   EXPECT_EQ(*folder, (root_ / "tmp").string() + "/zodizarez-" + std::to_string(getuid()) + "/");
   struct stat status;
@@ -152,7 +147,8 @@ TEST_F(UntrustedExtractionTest, ExtractingNeverWritesThroughALinkInTheDestinatio
   WriteAll(PackagePath(), HandMadePackage({{"a.txt", "new a"}, {"b.txt", "new b"}}, {.object_id = "OBJ"}));
   fs::create_symlink(root_ / "outside" / "precious.txt", Out() + "a.txt");
   std::string error;
-  std::optional<package::ExtractionReport> report = package::ExtractFiles(PackagePath(), Out(), "", error);
+  std::optional<package::ExtractionReport> report =
+      package::ExtractFiles(*engine().platform.files, PackagePath(), Out(), "", error);
   ASSERT_TRUE(report) << error;
   EXPECT_EQ(report->written, (std::vector<std::string>{"b.txt"}));
   ASSERT_EQ(report->skipped.size(), 1u);
@@ -174,7 +170,7 @@ TEST_F(UntrustedExtractionTest, DamagedStreamsAreErrorsWithNothingPartialLeft) {
                         Case{"no header", stream.substr(0, 3)}, Case{"wrong magic byte", "X" + stream.substr(1)}}) {
     WriteAll(PackagePath(), HandMadePackage({{"first.txt", "whole"}, {"big.txt__", c.stored}}, {.object_id = "OBJ"}));
     std::string error;
-    EXPECT_FALSE(package::ExtractFiles(PackagePath(), Out(), "", error)) << c.what;
+    EXPECT_FALSE(package::ExtractFiles(*engine().platform.files, PackagePath(), Out(), "", error)) << c.what;
     EXPECT_NE(error.find("big.txt__"), std::string::npos) << c.what << ": " << error;
     EXPECT_FALSE(fs::exists(Out() + "big.txt")) << c.what;
     EXPECT_EQ(CountEntries(Out()), 1u) << c.what;  // first.txt alone, no temporary

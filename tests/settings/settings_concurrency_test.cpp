@@ -296,6 +296,7 @@ TEST_F(SettingsConcurrencyTest, OpeningWaitsForAnotherEngineStillSettingUpTheNew
   });
   locked.get_future().wait();
   SqliteSettingsStore store = OpenStore();
+  (void)store.OpenNow();
   other_engine.join();
   EXPECT_TRUE(store.IsOpen()) << store.LastError();
   EXPECT_TRUE(store.WriteString(Root::kCurrentUser, kKey, "opened", "yes")) << store.LastError();

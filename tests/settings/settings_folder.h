@@ -1,16 +1,14 @@
-// A fresh folder for each test, set as IXO_HOME and removed afterwards. Tests
-// run in parallel processes, so the folder is named after the test and the process.
+// A fresh folder for each test, holding the store's folder, removed afterwards.
+// Tests run in parallel processes, so the folder is named after the test and the process.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
 
-#include "settings/ixo_home.h"
 #include "settings/sqlite_settings_store.h"
 #include "settings/sqlite_statement.h"
 
@@ -23,14 +21,13 @@ class SettingsFolderTest : public testing::Test {
               ("settings_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
                std::to_string(getpid()));
     std::filesystem::remove_all(folder_);
-    // Below the test's folder, so that the store has to create its own folder.
-    setenv("IXO_HOME", (folder_ / "home").c_str(), 1);
   }
   ~SettingsFolderTest() override { std::filesystem::remove_all(folder_); }
 
-  static std::filesystem::path DatabasePath() { return IxoHome() / kSettingsDatabaseName; }
+  // Below the test's folder, so that the store has to create its own folder.
+  std::filesystem::path DatabasePath() const { return folder_ / "home" / kSettingsDatabaseName; }
 
-  static SqliteSettingsStore OpenStore(std::chrono::milliseconds busy_timeout = kDefaultBusyTimeout) {
+  SqliteSettingsStore OpenStore(std::chrono::milliseconds busy_timeout = kDefaultBusyTimeout) {
     return SqliteSettingsStore(DatabasePath(), busy_timeout);
   }
 

@@ -3,7 +3,9 @@
 #include <climits>
 #include <fstream>
 #include <functional>
+#include <memory>
 
+#include "settings/memory_settings_store.h"
 #include "tests/settings/settings_folder.h"
 
 namespace ixo::system {
@@ -17,7 +19,37 @@ constexpr Root kAllRoots[] = {Root::kClassesRoot, Root::kCurrentUser, Root::kLoc
 
 using SettingsStoreTest = SettingsFolderTest;
 
-TEST_F(SettingsStoreTest, ValuesReadBackWithTheirTypeFromAnotherConnection) {
+enum class StoreKind { kSqlite, kMemory };
+
+// The behaviour every settings store shares, run on the SQLite store and on its
+// twin in memory alike.
+class SettingsStoreSemanticsTest : public SettingsFolderTest, public testing::WithParamInterface<StoreKind> {
+ protected:
+  SettingsStore& Store() { return *store_; }
+  // Closes the store and opens it again: a new connection to the database; the
+  // store in memory is kept, as it holds the only copy.
+  void Reopen() {
+    if (GetParam() == StoreKind::kMemory) return;
+    store_.reset();
+    store_ = MakeStore();
+  }
+
+ private:
+  std::unique_ptr<SettingsStore> MakeStore() {
+    if (GetParam() == StoreKind::kMemory) return std::make_unique<MemorySettingsStore>();
+    return std::make_unique<SqliteSettingsStore>(DatabasePath());
+  }
+
+  std::unique_ptr<SettingsStore> store_ = MakeStore();
+};
+
+INSTANTIATE_TEST_SUITE_P(BothStores, SettingsStoreSemanticsTest,
+                         testing::Values(StoreKind::kSqlite, StoreKind::kMemory),
+                         [](const testing::TestParamInfo<StoreKind>& info) {
+                           return info.param == StoreKind::kSqlite ? "Sqlite" : "Memory";
+                         });
+
+TEST_P(SettingsStoreSemanticsTest, ValuesReadBackWithTheirTypeAfterReopening) {
   struct Case {
     std::string name;
     SettingsValue value;
@@ -36,11 +68,10 @@ TEST_F(SettingsStoreTest, ValuesReadBackWithTheirTypeFromAnotherConnection) {
       {"bytes", SettingsValue(ByteValue{std::string("\0\0\1\0", 4)})},
       {"no bytes", SettingsValue(ByteValue{})},
   };
-  {
-    SqliteSettingsStore writer = OpenStore();
-    for (const Case& c : cases) ASSERT_TRUE(writer.WriteValue(Root::kClassesRoot, "ixoreader", c.name, c.value)) << writer.LastError();
-  }
-  SqliteSettingsStore reader = OpenStore();
+  for (const Case& c : cases)
+    ASSERT_TRUE(Store().WriteValue(Root::kClassesRoot, "ixoreader", c.name, c.value)) << Store().LastError();
+  Reopen();
+  SettingsStore& reader = Store();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(reader.ReadValue(Root::kClassesRoot, "ixoreader", c.name), std::optional<SettingsValue>(c.value));
@@ -49,8 +80,8 @@ TEST_F(SettingsStoreTest, ValuesReadBackWithTheirTypeFromAnotherConnection) {
   EXPECT_EQ(reader.LastError(), "");
 }
 
-TEST_F(SettingsStoreTest, TypedReadsTreatAValueOfAnotherTypeAsMissing) {
-  SqliteSettingsStore store = OpenStore();
+TEST_P(SettingsStoreSemanticsTest, TypedReadsTreatAValueOfAnotherTypeAsMissing) {
+  SettingsStore& store = Store();
   ASSERT_TRUE(store.WriteString(Root::kClassesRoot, ".ixo", "Version", "252"));
   ASSERT_TRUE(store.WriteInteger(Root::kCurrentUser, "Pos", "Top", 252));
   ASSERT_TRUE(store.WriteBytes(Root::kClassesRoot, "ixoreader", "EditFlags", "252"));
@@ -70,8 +101,8 @@ TEST_F(SettingsStoreTest, TypedReadsTreatAValueOfAnotherTypeAsMissing) {
   EXPECT_EQ(store.ValueNames(Root::kClassesRoot, ".ixo"), Names{"Version"});
 }
 
-TEST_F(SettingsStoreTest, KeysAndValuesAreFoundWithoutRegardToCaseAndKeepTheirFirstCase) {
-  SqliteSettingsStore store = OpenStore();
+TEST_P(SettingsStoreSemanticsTest, KeysAndValuesAreFoundWithoutRegardToCaseAndKeepTheirFirstCase) {
+  SettingsStore& store = Store();
   ASSERT_TRUE(store.WriteInteger(Root::kCurrentUser, "Software\\Zodi\\FAM\\[Pos]", "Top", 5));
 
   EXPECT_EQ(store.ReadInteger(Root::kCurrentUser, "SOFTWARE\\zodi\\fam\\[POS]", "TOP"), 5);
@@ -86,8 +117,8 @@ TEST_F(SettingsStoreTest, KeysAndValuesAreFoundWithoutRegardToCaseAndKeepTheirFi
   EXPECT_EQ(store.ValueNames(Root::kCurrentUser, "software\\zodi\\fam\\[pos]"), Names{});
 }
 
-TEST_F(SettingsStoreTest, OnlyAsciiLettersHaveACase) {
-  SqliteSettingsStore store = OpenStore();
+TEST_P(SettingsStoreSemanticsTest, OnlyAsciiLettersHaveACase) {
+  SettingsStore& store = Store();
   // E with acute accent in the code page: 0xC9 upper case, 0xE9 lower case.
   ASSERT_TRUE(store.WriteString(Root::kCurrentUser, "Caf\xC9", "\xC9t\xC9", "upper"));
   ASSERT_TRUE(store.WriteString(Root::kCurrentUser, "caf\xE9", "\xE9t\xE9", "lower"));
@@ -99,8 +130,8 @@ TEST_F(SettingsStoreTest, OnlyAsciiLettersHaveACase) {
   EXPECT_EQ(store.ValueNames(Root::kCurrentUser, "caf\xE9").size(), 2u);
 }
 
-TEST_F(SettingsStoreTest, PathsWithExtraSeparatorsNameTheSameKey) {
-  SqliteSettingsStore store = OpenStore();
+TEST_P(SettingsStoreSemanticsTest, PathsWithExtraSeparatorsNameTheSameKey) {
+  SettingsStore& store = Store();
   ASSERT_TRUE(store.WriteString(Root::kCurrentUser, "Software\\zodizarez\\FAM\\", "name", "value"));
   for (const char* path : {"Software\\zodizarez\\FAM", "Software\\zodizarez\\FAM\\", "\\Software\\zodizarez\\FAM",
                            "Software\\\\zodizarez\\FAM", "software\\zodizarez\\fam\\\\"}) {
@@ -116,8 +147,8 @@ TEST_F(SettingsStoreTest, PathsWithExtraSeparatorsNameTheSameKey) {
   EXPECT_EQ(store.SubKeys(Root::kCurrentUser, "Software\\zodizarez\\FAM"), Names{});
 }
 
-TEST_F(SettingsStoreTest, OpeningWithoutCreateLeavesAMissingKeyMissing) {
-  SqliteSettingsStore store = OpenStore();
+TEST_P(SettingsStoreSemanticsTest, OpeningWithoutCreateLeavesAMissingKeyMissing) {
+  SettingsStore& store = Store();
   EXPECT_FALSE(store.OpenKey(Root::kCurrentUser, "Software\\zodizarez\\FAM\\[Pos]\\3", false));
   EXPECT_EQ(store.ReadString(Root::kCurrentUser, "Software\\zodizarez\\FAM\\[Pos]\\3", "Top"), std::nullopt);
   EXPECT_EQ(store.LastError(), "") << "a missing key is not an error";
@@ -162,9 +193,9 @@ TEST_F(SettingsStoreTest, ValuesWrittenTogetherAreAllStoredOrNoneAre) {
 }
 
 // Keys around "Tree" whose paths begin the same way, and the same path in another root.
-class DeleteKeyTest : public SettingsFolderTest {
+class DeleteKeyTest : public SettingsStoreSemanticsTest {
  protected:
-  DeleteKeyTest() {
+  DeleteKeyTest() : store_(Store()) {
     for (const char* path : {"Tree", "Tree\\Branch", "Tree\\Branch\\Leaf", "Tree\\Twig", "TreeHouse", "Tree]", "Tree2",
                              "Tree2\\Branch", "Other\\Tree"})
       EXPECT_TRUE(store_.WriteString(Root::kCurrentUser, path, "v", path));
@@ -172,15 +203,22 @@ class DeleteKeyTest : public SettingsFolderTest {
     EXPECT_TRUE(store_.WriteString(Root::kLocalMachine, "Tree\\Branch", "v", "other root"));
   }
 
+  // Values the database kept without their key; none in memory, where values live in their key.
   int StrayValues() {
+    if (GetParam() == StoreKind::kMemory) return 0;
     RawDatabase raw(DatabasePath());
     return std::stoi(raw.Query("SELECT count(*) FROM key_values WHERE key_id NOT IN (SELECT id FROM keys)"));
   }
 
-  SqliteSettingsStore store_ = OpenStore();
+  SettingsStore& store_;
 };
 
-TEST_F(DeleteKeyTest, RemovesTheKeyWithItsSubKeysAndNothingElse) {
+INSTANTIATE_TEST_SUITE_P(BothStores, DeleteKeyTest, testing::Values(StoreKind::kSqlite, StoreKind::kMemory),
+                         [](const testing::TestParamInfo<StoreKind>& info) {
+                           return info.param == StoreKind::kSqlite ? "Sqlite" : "Memory";
+                         });
+
+TEST_P(DeleteKeyTest, RemovesTheKeyWithItsSubKeysAndNothingElse) {
   EXPECT_TRUE(store_.DeleteKey(Root::kCurrentUser, "TREE\\")) << store_.LastError();
 
   for (const char* gone : {"Tree", "Tree\\Branch", "Tree\\Branch\\Leaf", "Tree\\Twig"}) {
@@ -202,7 +240,7 @@ TEST_F(DeleteKeyTest, RemovesTheKeyWithItsSubKeysAndNothingElse) {
   EXPECT_EQ(store_.SubKeys(Root::kCurrentUser, "Tree\\Branch"), Names{});
 }
 
-TEST_F(DeleteKeyTest, RefusesMissingKeysAndRoots) {
+TEST_P(DeleteKeyTest, RefusesMissingKeysAndRoots) {
   EXPECT_FALSE(store_.DeleteKey(Root::kCurrentUser, "Tre"));
   EXPECT_EQ(store_.LastError(), "");
   EXPECT_FALSE(store_.DeleteKey(Root::kUsers, "Tree"));
@@ -212,8 +250,8 @@ TEST_F(DeleteKeyTest, RefusesMissingKeysAndRoots) {
   EXPECT_EQ(store_.SubKeys(Root::kCurrentUser, "").size(), 5u);
 }
 
-TEST_F(SettingsStoreTest, TheFiveRootsAreSeparateTrees) {
-  SqliteSettingsStore store = OpenStore();
+TEST_P(SettingsStoreSemanticsTest, TheFiveRootsAreSeparateTrees) {
+  SettingsStore& store = Store();
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(store.WriteInteger(kAllRoots[i], "Software\\Same", "Value", i));
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
@@ -259,6 +297,7 @@ TEST_F(SettingsStoreTest, AStoreThatCannotOpenAnswersAsEmptyAndSaysWhy) {
     fs::path database = obstacle.prepare(folder);
 
     SqliteSettingsStore store(database, std::chrono::milliseconds(50));
+    EXPECT_FALSE(store.OpenNow());
     EXPECT_FALSE(store.IsOpen());
     EXPECT_NE(store.LastError().find(database.string()), std::string::npos) << store.LastError();
     EXPECT_EQ(store.ReadString(Root::kCurrentUser, "Software", "name"), std::nullopt);
@@ -287,12 +326,48 @@ TEST_F(SettingsStoreTest, AStoreOpensOnceTheObstacleIsGone) {
   fs::create_directories(folder_);
   std::ofstream(folder_ / "file") << "not a folder";
   SqliteSettingsStore store(folder_ / "file" / kSettingsDatabaseName);
+  ASSERT_FALSE(store.OpenNow());
   ASSERT_FALSE(store.IsOpen());
 
   fs::remove(folder_ / "file");
   EXPECT_TRUE(store.WriteString(Root::kCurrentUser, "Software", "name", "value")) << store.LastError();
   EXPECT_TRUE(store.IsOpen());
   EXPECT_EQ(store.ReadString(Root::kCurrentUser, "Software", "name"), "value");
+}
+
+// Most objects never touch their settings: the database is not opened, nor its
+// folder made, until the store is used.
+TEST_F(SettingsStoreTest, TheDatabaseIsOpenedAtItsFirstUse) {
+  SqliteSettingsStore store = OpenStore();
+  EXPECT_FALSE(store.IsOpen());
+  EXPECT_FALSE(fs::exists(DatabasePath().parent_path()));
+  EXPECT_EQ(store.LastError(), "");
+
+  EXPECT_EQ(store.ReadString(Root::kCurrentUser, "Software", "name"), std::nullopt);
+  EXPECT_TRUE(store.IsOpen()) << store.LastError();
+  EXPECT_TRUE(fs::exists(DatabasePath()));
+}
+
+// The store in memory on a failing disk: from the fault on, every change is
+// refused whole and says why, and what was stored before stays readable.
+TEST(MemorySettingsStoreTest, WritesThatFailChangeNothingAndSayWhy) {
+  constexpr const char* kDial = "Software\\zodizarez\\FAM\\[Pos]\\dial";
+  MemorySettingsStore store;
+  ASSERT_TRUE(store.WriteValues(Root::kCurrentUser, kDial, {{"Top", 1}, {"Left", 2}}));
+  store.FailWrites("the disk is full");
+
+  EXPECT_FALSE(store.WriteValues(Root::kCurrentUser, kDial, {{"Top", 10}, {"Height", 30}}));
+  EXPECT_NE(store.LastError().find("the disk is full"), std::string::npos) << store.LastError();
+  EXPECT_FALSE(store.WriteString(Root::kCurrentUser, "Software\\New", "name", "value"));
+  EXPECT_FALSE(store.OpenKey(Root::kCurrentUser, "Software\\Other", true));
+  EXPECT_FALSE(store.DeleteValue(Root::kCurrentUser, kDial, "Top"));
+  EXPECT_FALSE(store.DeleteKey(Root::kCurrentUser, "Software"));
+  EXPECT_NE(store.LastError(), "");
+
+  EXPECT_EQ(store.ReadInteger(Root::kCurrentUser, kDial, "Top"), 1);
+  EXPECT_EQ(store.ValueNames(Root::kCurrentUser, kDial), (Names{"Left", "Top"}));
+  EXPECT_EQ(store.SubKeys(Root::kCurrentUser, "Software"), Names{"zodizarez"});
+  EXPECT_EQ(store.LastError(), "") << "reads still work";
 }
 
 }  // namespace

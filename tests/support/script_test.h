@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/headless_runner.h"
+#include "settings/memory_settings_store.h"
 
 namespace ixo {
 
@@ -24,6 +25,8 @@ class ScriptTest : public testing::Test {
 
   Engine& engine() { return runner_.engine(); }
   HeadlessRunner& runner() { return runner_; }
+  // The engine's settings store, in memory: a test's settings never reach the user's.
+  system::MemorySettingsStore& settings() { return settings_; }
 
   // Assembles the source and loads it; the test fails on a source error.
   void Load(const std::string& source);
@@ -49,6 +52,7 @@ class ScriptTest : public testing::Test {
  private:
   std::ostringstream out_;
   std::ostringstream err_;
+  system::MemorySettingsStore settings_;
   HeadlessRunner runner_;
   std::vector<std::string> reports_;
   std::vector<std::string> events_;

@@ -1,11 +1,9 @@
 // The demo ball, run as users run it: thrown by hand, bouncing, coming to rest.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 
 #include "interp/script_loader.h"
+#include "settings/memory_settings_store.h"
 #include "source/script_source.h"
 #include "tests/windows/window_test.h"
 
@@ -55,10 +53,10 @@ TEST_F(BallExampleTest, FliesOnWhereTheHandThrowsIt) {
 
 TEST(BallPackageTest, RunsFromItsPackageForAMinuteOfVirtualTime) {
   // The ball remembers where it stopped: not in the user's own settings.
-  const std::string settings = testing::TempDir() + "ixo_home_ball_" + std::to_string(getpid());
-  setenv("IXO_HOME", settings.c_str(), 1);
+  system::MemorySettingsStore settings;
   std::ostringstream out, err;
   HeadlessRunner runner(out, err);
+  runner.set_settings(settings);
   ASSERT_TRUE(runner.RunPackage({"ixoengine", IXO_EXAMPLES_BUILD_DIR "/ball.ixo", ""}, 60000));
   EXPECT_EQ(runner.clock().elapsed_ms(), 60000u);
   std::ostringstream variables;
@@ -88,6 +86,7 @@ TEST_F(BallExampleTest, IsARoundWindowThatComesBackWhereItStopped) {
   // The next run of the object starts where this one stopped.
   std::ostringstream out, err;
   HeadlessRunner next(out, err);
+  next.set_settings(settings());
   source::AssembleResult assembled = source::Assemble(source, "ball.ixs");
   LoadScriptLines(next.engine(), assembled.lines);
   ASSERT_TRUE(next.Start());
