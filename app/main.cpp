@@ -131,9 +131,8 @@ int Build(const std::string& program, const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   const std::string program = ProgramPath(argv[0]);
-  std::string temporary_error;
-  if (!ixo::EngineTemporaryFolder(ixo::platform::PosixEnvironment(), temporary_error))
-    std::cerr << "ixoengine: " << temporary_error << '\n';
+  if (ixo::Expected<std::string> temporary = ixo::EngineTemporaryFolder(ixo::platform::PosixEnvironment()); !temporary)
+    std::cerr << "ixoengine: " << temporary.error() << '\n';
 
   const std::string mode = args.size() > 1 ? ixo::LowerAscii(Trimmed(args[1])) : "";
   if (mode == "/setup") {

@@ -119,9 +119,8 @@ bool RunObjectPackage(Engine& engine, EngineWindows& windows, const RunArguments
   request.package_path = package_file;
   request.make_extraction_folder = true;
   request.register_instance = true;
-  std::string reason;
-  if (!ExtractPackage(engine, request, reason)) {
-    RestartOnce(engine, arguments, reason);
+  if (Expected<void> extracted = ExtractPackage(engine, request); !extracted) {
+    RestartOnce(engine, arguments, extracted.error());
     return false;
   }
   const std::string folder = engine.header.extraction_folder;

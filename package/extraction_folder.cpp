@@ -45,13 +45,14 @@ bool EnsurePrivateFolder(const std::string& folder, std::string& error) {
 
 }  // namespace
 
-std::optional<std::string> EngineTemporaryFolder(const platform::Environment& environment, std::string& error) {
+Expected<std::string> EngineTemporaryFolder(const platform::Environment& environment) {
   const std::optional<std::string> tmpdir = environment.Variable("TMPDIR");
   std::string base = (tmpdir && !tmpdir->empty()) ? *tmpdir : "/tmp";
   if (base.back() != '/') base += '/';
+  std::string why;
   for (const std::string& name : {std::string("zodizarez"), "zodizarez-" + std::to_string(getuid())})
-    if (EnsurePrivateFolder(base + name, error)) return base + name + "/";
-  return std::nullopt;
+    if (EnsurePrivateFolder(base + name, why)) return base + name + "/";
+  return Fail(why);
 }
 
 std::string SafeFolderName(std::string_view object_id) {
@@ -63,18 +64,13 @@ std::string SafeFolderName(std::string_view object_id) {
   return name.empty() ? "object" : name;
 }
 
-std::optional<std::string> CreateFreshFolder(const std::string& parent, std::string_view prefix,
-                                             RandomGenerator& random, std::string& error) {
+Expected<std::string> CreateFreshFolder(const std::string& parent, std::string_view prefix, RandomGenerator& random) {
   for (int attempt = 0; attempt < kFreshNameAttempts; ++attempt) {
     std::string folder = parent + std::string(prefix) + "-" + MakeUniqueId(random);
     if (mkdir(folder.c_str(), 0700) == 0) return folder + "/";
-    if (errno != EEXIST) {
-      error = "cannot create " + folder + ": " + std::strerror(errno);
-      return std::nullopt;
-    }
+    if (errno != EEXIST) return Fail("cannot create " + folder + ": " + std::strerror(errno));
   }
-  error = "cannot create a new folder in " + parent + ": every name tried is taken";
-  return std::nullopt;
+  return Fail("cannot create a new folder in " + parent + ": every name tried is taken");
 }
 
 bool RemoveFolder(const std::string& folder) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/expected.h"
+
 #include "platform/environment.h"
 
 namespace ixo {
@@ -17,8 +19,8 @@ class RandomGenerator;
 
 // $TMPDIR (or /tmp) followed by "/zodizarez/", created when missing. When that
 // name is taken by a link or by another user's folder, the engine uses
-// "zodizarez-UID/" beside it instead. Nothing when neither can be had.
-std::optional<std::string> EngineTemporaryFolder(const platform::Environment& environment, std::string& error);
+// "zodizarez-UID/" beside it instead. Fails when neither can be had.
+Expected<std::string> EngineTemporaryFolder(const platform::Environment& environment);
 
 // An object id reduced to a safe folder name: letters, digits, "-" and "_"
 // stay, every other byte becomes "_"; an empty id becomes "object".
@@ -28,8 +30,7 @@ std::string SafeFolderName(std::string_view object_id);
 // "/"), readable by this user only. A name that exists already, whatever it
 // is, is never used: another unique id is drawn. Returns the folder with a
 // trailing "/".
-std::optional<std::string> CreateFreshFolder(const std::string& parent, std::string_view prefix,
-                                             RandomGenerator& random, std::string& error);
+Expected<std::string> CreateFreshFolder(const std::string& parent, std::string_view prefix, RandomGenerator& random);
 
 // Deletes the files directly inside a folder, then the folder when all are
 // gone. Links inside are removed as links; a folder that is itself a link is

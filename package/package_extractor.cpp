@@ -55,27 +55,20 @@ bool IsSelected(std::string_view stored_name, std::string_view selection) {
   return PrepareSelection(selection).find(LowerAscii(stored_name)) != std::string::npos;
 }
 
-std::optional<ExtractionReport> ExtractFiles(platform::FileSystem& files, const std::string& package_path,
-                                             const std::string& destination_folder, std::string_view selection,
-                                             std::string& error) {
-  std::optional<PackageIndex> index = ReadIndex(package_path, error);
-  if (!index) return std::nullopt;
-  return ExtractFiles(files, package_path, *index, destination_folder, selection, error);
+Expected<ExtractionReport> ExtractFiles(platform::FileSystem& files, const std::string& package_path,
+                                        const std::string& destination_folder, std::string_view selection) {
+  Expected<PackageIndex> index = ReadIndex(package_path);
+  if (!index) return index.failure();
+  return ExtractFiles(files, package_path, *index, destination_folder, selection);
 }
 
-std::optional<ExtractionReport> ExtractFiles(platform::FileSystem& files, const std::string& package_path,
-                                             const PackageIndex& index, const std::string& destination_folder,
-                                             std::string_view selection, std::string& error) {
+Expected<ExtractionReport> ExtractFiles(platform::FileSystem& files, const std::string& package_path,
+                                        const PackageIndex& index, const std::string& destination_folder,
+                                        std::string_view selection) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> package(std::fopen(package_path.c_str(), "rb"), std::fclose);
-  if (!package) {
-    error = "cannot read " + package_path;
-    return std::nullopt;
-  }
+  if (!package) return Fail("cannot read " + package_path);
   Expected<std::unique_ptr<platform::FileFolder>> folder = files.OpenFolder(destination_folder);
-  if (!folder) {
-    error = folder.error();
-    return std::nullopt;
-  }
+  if (!folder) return folder.failure();
   ExtractionReport report;
   report.header = index.header;
   for (const DirectoryEntry& entry : index.entries) {
@@ -92,20 +85,12 @@ std::optional<ExtractionReport> ExtractFiles(platform::FileSystem& files, const 
       report.skipped.push_back(file.error());
       continue;
     }
-    if (fseeko(package.get(), static_cast<off_t>(entry.offset), SEEK_SET) != 0) {
-      error = "cannot read " + package_path;
-      return std::nullopt;
-    }
+    if (fseeko(package.get(), static_cast<off_t>(entry.offset), SEEK_SET) != 0)
+      return Fail("cannot read " + package_path);
     NewFileSink sink(**file);
     const std::string why = WriteStoredFile(package.get(), entry, compressed, sink);
-    if (!why.empty()) {
-      error = "the stored file " + entry.stored_name + " " + why;
-      return std::nullopt;
-    }
-    if (Expected<void> committed = (*file)->Commit(); !committed) {
-      error = committed.error();
-      return std::nullopt;
-    }
+    if (!why.empty()) return Fail("the stored file " + entry.stored_name + " " + why);
+    if (Expected<void> committed = (*file)->Commit(); !committed) return committed.failure();
     report.written.push_back(name);
   }
   return report;

@@ -48,55 +48,37 @@ bool ReadExactly(std::ifstream& file, std::string& buffer, size_t size) {
 
 }  // namespace
 
-std::optional<PackageHeader> ReadHeader(const std::string& package_path) {
+Expected<PackageHeader> ReadHeader(const std::string& package_path) {
   std::ifstream file(package_path, std::ios::binary);
+  if (!file) return Fail("cannot read " + package_path);
   std::string block;
-  if (!file || !ReadExactly(file, block, kHeaderSize)) return std::nullopt;
+  if (!ReadExactly(file, block, kHeaderSize)) return Fail("the file is shorter than a package header");
   return ParseHeader(block);
 }
 
-std::optional<PackageIndex> ReadIndex(const std::string& package_path, std::string& error) {
+Expected<PackageIndex> ReadIndex(const std::string& package_path) {
   std::error_code size_error;
   uint64_t file_size = std::filesystem::file_size(package_path, size_error);
   std::ifstream file(package_path, std::ios::binary);
-  if (!file || size_error) {
-    error = "cannot read " + package_path;
-    return std::nullopt;
-  }
+  if (!file || size_error) return Fail("cannot read " + package_path);
   std::string block;
-  if (!ReadExactly(file, block, kHeaderSize)) {
-    error = "the file is shorter than a package header";
-    return std::nullopt;
-  }
+  if (!ReadExactly(file, block, kHeaderSize)) return Fail("the file is shorter than a package header");
   PackageIndex index;
   index.header = ParseHeader(block);
   std::optional<uint64_t> count = ParseDecimalField(index.header.count_text);
-  if (!count) {
-    error = "the file count is not a number";
-    return std::nullopt;
-  }
-  if (*count > kMaxDirectoryEntries || kHeaderSize + *count * kEntrySize > file_size) {
-    error = "the directory does not fit the file";
-    return std::nullopt;
-  }
+  if (!count) return Fail("the file count is not a number");
+  if (*count > kMaxDirectoryEntries || kHeaderSize + *count * kEntrySize > file_size)
+    return Fail("the directory does not fit the file");
   std::string directory;
-  if (!ReadExactly(file, directory, *count * kEntrySize)) {
-    error = "the directory cannot be read";
-    return std::nullopt;
-  }
+  if (!ReadExactly(file, directory, *count * kEntrySize)) return Fail("the directory cannot be read");
   uint64_t offset = kHeaderSize + *count * kEntrySize;
   for (uint64_t i = 0; i < *count; ++i) {
     std::string_view entry = std::string_view(directory).substr(i * kEntrySize, kEntrySize);
     std::optional<uint64_t> size =
         ParseDecimalField(entry.substr(kEntrySizeField.offset, kEntrySizeField.size));
-    if (!size) {
-      error = "the size of entry " + std::to_string(i + 1) + " is not a number";
-      return std::nullopt;
-    }
-    if (offset + *size > file_size) {
-      error = "the package ends before the contents of entry " + std::to_string(i + 1);
-      return std::nullopt;
-    }
+    if (!size) return Fail("the size of entry " + std::to_string(i + 1) + " is not a number");
+    if (offset + *size > file_size)
+      return Fail("the package ends before the contents of entry " + std::to_string(i + 1));
     std::string_view name_field = entry.substr(kEntryNameField.offset, kEntryNameField.size);
     index.entries.push_back({*size, TrimSpaces(name_field), offset});
     offset += *size;

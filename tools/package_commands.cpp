@@ -118,13 +118,11 @@ int RunBuild(const Arguments& arguments) {
   if (!AssembleFolderScript(source_folder, script_file)) return kExitFailure;
 
   // The package is built from a staging folder, so the source folder stays untouched.
-  std::string why;
-  platform::PosixEnvironment environment;
-  std::optional<std::string> temporary = EngineTemporaryFolder(environment, why);
-  std::optional<std::string> staging_folder = temporary ? CreateFreshFolder(*temporary, "build", random, why)
-                                                        : std::nullopt;
+  Expected<std::string> temporary = EngineTemporaryFolder(platform::PosixEnvironment());
+  Expected<std::string> staging_folder =
+      temporary ? CreateFreshFolder(*temporary, "build", random) : Expected<std::string>(temporary.failure());
   if (!staging_folder) {
-    std::cerr << "ixo: " << why << "\n";
+    std::cerr << "ixo: " << staging_folder.error() << "\n";
     return kExitFailure;
   }
   fs::path staging = *staging_folder;
@@ -151,10 +149,9 @@ int RunBuild(const Arguments& arguments) {
 
 int RunList(const Arguments& arguments) {
   if (arguments.size() != 1) return kExitUsage;
-  std::string error;
-  std::optional<package::PackageIndex> index = package::ReadIndex(std::string(arguments[0]), error);
+  Expected<package::PackageIndex> index = package::ReadIndex(std::string(arguments[0]));
   if (!index) {
-    std::cerr << "ixo: " << arguments[0] << ": " << error << "\n";
+    std::cerr << "ixo: " << arguments[0] << ": " << index.error() << "\n";
     return kExitFailure;
   }
   const package::PackageHeader& header = index->header;
@@ -177,12 +174,10 @@ int RunExtract(const Arguments& arguments) {
   std::string destination = FolderPath(arguments[1]);
   std::error_code created;
   fs::create_directories(destination, created);
-  std::string error;
   platform::PosixFileSystem files;
-  std::optional<package::ExtractionReport> report =
-      package::ExtractFiles(files, std::string(arguments[0]), destination, "", error);
+  Expected<package::ExtractionReport> report = package::ExtractFiles(files, std::string(arguments[0]), destination, "");
   if (!report) {
-    std::cerr << "ixo: " << arguments[0] << ": " << error << "\n";
+    std::cerr << "ixo: " << arguments[0] << ": " << report.error() << "\n";
     return kExitFailure;
   }
   for (const std::string& name : report->refused_names)

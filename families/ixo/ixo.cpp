@@ -52,7 +52,7 @@ Result Create(Engine& engine) {
 }
 
 Result HeaderGet(Engine& engine) {
-  std::optional<package::PackageHeader> header = package::ReadHeader(engine.slots.P(1));
+  Expected<package::PackageHeader> header = package::ReadHeader(engine.slots.P(1));
   return header ? package::HeaderText(*header) : std::string();
 }
 
@@ -79,8 +79,7 @@ Result Extract(Engine& engine) {
   request.package_path = engine.slots.P(1);
   request.destination = engine.slots.P(2);
   request.selection = engine.slots.P(3);
-  std::string error;
-  bool extracted = ExtractPackage(engine, request, error);
+  const bool extracted = ExtractPackage(engine, request).ok();
   std::string extracted_family_id = engine.header.extracted_family_id;
   engine.header = saved;
   engine.header.extracted_family_id = extracted_family_id;

@@ -8,28 +8,26 @@
 
 namespace ixo {
 
-bool ExtractPackage(Engine& engine, const ExtractRequest& request, std::string& error) {
+Expected<void> ExtractPackage(Engine& engine, const ExtractRequest& request) {
   // The directory is checked before any folder is made for it.
-  std::optional<package::PackageIndex> index = package::ReadIndex(request.package_path, error);
-  if (!index) return false;
+  Expected<package::PackageIndex> index = package::ReadIndex(request.package_path);
+  if (!index) return index.failure();
   std::string destination = request.destination;
   if (request.make_extraction_folder || destination.empty()) {
-    std::optional<std::string> engine_folder = EngineTemporaryFolder(*engine.platform.environment, error);
-    if (!engine_folder) return false;
+    Expected<std::string> engine_folder = EngineTemporaryFolder(*engine.platform.environment);
+    if (!engine_folder) return engine_folder.failure();
     destination = *engine_folder;
   }
   if (request.make_extraction_folder) {
-    std::optional<std::string> fresh =
-        CreateFreshFolder(destination, SafeFolderName(index->header.object_id), engine.random, error);
-    if (!fresh) return false;
+    Expected<std::string> fresh = CreateFreshFolder(destination, SafeFolderName(index->header.object_id), engine.random);
+    if (!fresh) return fresh.failure();
     destination = *fresh;
   }
-  std::optional<package::ExtractionReport> report =
-      package::ExtractFiles(*engine.platform.files, request.package_path, *index, destination, request.selection,
-                           error);
+  Expected<package::ExtractionReport> report =
+      package::ExtractFiles(*engine.platform.files, request.package_path, *index, destination, request.selection);
   if (!report) {
     if (request.make_extraction_folder) RemoveFolder(destination);
-    return false;
+    return report.failure();
   }
   if (request.make_extraction_folder) engine.header.extraction_folder = destination;
   const package::PackageHeader& header = report->header;
@@ -41,7 +39,7 @@ bool ExtractPackage(Engine& engine, const ExtractRequest& request, std::string& 
   // The object semaphores named after the object and family ids are taken here
   // once named semaphores exist.
   if (request.register_instance) engine.header.family_id = header.family_id;
-  return true;
+  return {};
 }
 
 BuildOutcome BuildObjectPackage(Engine& engine, const std::string& source_folder, const std::string& package_path,

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/expected.h"
 #include "package/package_builder.h"
 
 namespace ixo {
@@ -24,10 +25,10 @@ struct ExtractRequest {
 // created afresh in the engine's temporary folder, named from the object id made
 // safe and a unique id, becomes the destination and the current extraction
 // folder; without a destination, files go to the engine's own folder there. With
-// register_instance the family id becomes the current family id. False, with the
-// reason in error, when the package is missing, its directory cannot be trusted
-// or a stored file is damaged; a folder made for the extraction is then removed.
-bool ExtractPackage(Engine& engine, const ExtractRequest& request, std::string& error);
+// register_instance the family id becomes the current family id. Fails, saying
+// why, when the package is missing, its directory cannot be trusted or a stored
+// file is damaged; a folder made for the extraction is then removed.
+Expected<void> ExtractPackage(Engine& engine, const ExtractRequest& request);
 
 // Builds a package from the files in source_folder with the running object's
 // header and family_id (see BuildPackage); a refusal is shown in the engine's

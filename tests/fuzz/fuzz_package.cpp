@@ -21,9 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string package_path = (root / "input.ixo").string();
   std::ofstream(package_path, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
-  std::string error;
   static ixo::platform::PosixFileSystem files;
-  ixo::package::ExtractFiles(files, package_path, destination.string() + "/", "", error);
+  (void)ixo::package::ExtractFiles(files, package_path, destination.string() + "/", "");
   // Only plain files may appear, and only inside the destination.
   for (const fs::directory_entry& entry : fs::directory_iterator(root))
     if (entry.path() != destination && entry.path() != package_path) std::abort();

@@ -82,9 +82,9 @@ TEST_F(ExtractionFaultTest, AFailedWriteLeavesNothingHalfWrittenAndTheEarlierFil
     SCOPED_TRACE(c.what);
     const fs::path destination = Destination(c.what);
     test::FaultyFileSystem files(disk_, c.plan);
-    std::string error;
-    EXPECT_FALSE(package::ExtractFiles(files, Package(), destination.string() + "/", "", error));
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    Expected<package::ExtractionReport> report = package::ExtractFiles(files, Package(), destination.string() + "/", "");
+    EXPECT_FALSE(report);
+    EXPECT_NE(report.error().find(c.reason), std::string::npos) << report.error();
     EXPECT_EQ(ReadAll(destination / "big.txt"), "the earlier big.txt");
     EXPECT_EQ(ReadAll(destination / "first.txt"), "whole");
     EXPECT_EQ(Names(destination), (std::set<std::string>{"big.txt", "first.txt"})) << "no temporary is left";
@@ -94,10 +94,8 @@ TEST_F(ExtractionFaultTest, AFailedWriteLeavesNothingHalfWrittenAndTheEarlierFil
 TEST_F(ExtractionFaultTest, AFileThatCannotBeCreatedIsReportedAndTheRestIsWritten) {
   const fs::path destination = Destination("create");
   test::FaultyFileSystem files(disk_, {.create_fails_at = 1});
-  std::string error;
-  std::optional<package::ExtractionReport> report =
-      package::ExtractFiles(files, Package(), destination.string() + "/", "", error);
-  ASSERT_TRUE(report) << error;
+  Expected<package::ExtractionReport> report = package::ExtractFiles(files, Package(), destination.string() + "/", "");
+  ASSERT_TRUE(report) << report.error();
   EXPECT_EQ(report->written, (std::vector<std::string>{"first.txt", "last.txt"}));
   ASSERT_EQ(report->skipped.size(), 1u);
   EXPECT_NE(report->skipped[0].find("cannot create big.txt"), std::string::npos) << report->skipped[0];
@@ -112,9 +110,9 @@ TEST_F(ExtractionFaultTest, AStartingObjectWhoseExtractionFailsLeavesNoFolderBeh
   ExtractRequest request;
   request.package_path = Package();
   request.make_extraction_folder = true;
-  std::string error;
-  EXPECT_FALSE(ExtractPackage(engine(), request, error));
-  EXPECT_NE(error.find("big.txt__"), std::string::npos) << error;
+  Expected<void> extracted = ExtractPackage(engine(), request);
+  EXPECT_FALSE(extracted);
+  EXPECT_NE(extracted.error().find("big.txt__"), std::string::npos) << extracted.error();
   EXPECT_TRUE(fs::is_empty(root_ / "tmp" / "zodizarez"));
 }
 

@@ -57,9 +57,8 @@ class PackageTest : public ScriptTest {
   }
 
   std::vector<std::string> StoredNames() {
-    std::string error;
-    std::optional<package::PackageIndex> index = package::ReadIndex(PackagePath(), error);
-    EXPECT_TRUE(index) << error;
+    Expected<package::PackageIndex> index = package::ReadIndex(PackagePath());
+    EXPECT_TRUE(index) << index.error();
     std::vector<std::string> names;
     if (index)
       for (const package::DirectoryEntry& entry : index->entries) names.push_back(entry.stored_name);
@@ -80,9 +79,8 @@ TEST_F(PackageTest, StoresMostFilesCompressedAndExtractsThemBack) {
   EXPECT_EQ(bytes.substr(293, 12), std::string("3\0          ", 12));
   EXPECT_EQ(bytes.substr(1, 7), std::string("FAMILY\0", 7));
 
-  std::string error;
-  std::optional<package::ExtractionReport> report = package::ExtractFiles(Files(), PackagePath(), Out(), "", error);
-  ASSERT_TRUE(report) << error;
+  Expected<package::ExtractionReport> report = package::ExtractFiles(Files(), PackagePath(), Out(), "");
+  ASSERT_TRUE(report) << report.error();
   EXPECT_EQ(ReadAll(Out() + "a.bmp"), picture);
   EXPECT_EQ(ReadAll(Out() + "b.jpg"), "jpeg bytes");
   EXPECT_EQ(ReadAll(Out() + "c.txt"), "text text text text");
@@ -131,8 +129,7 @@ TEST_F(PackageTest, ChoosesWhichFilesToStoreAndHow) {
   ASSERT_EQ(Build(), BuildOutcome::kBuilt);
   EXPECT_EQ(StoredNames(),
             (std::vector<std::string>{"empty.txt__", std::string(44, 'n'), "noextension", "song.mp"}));
-  std::string error;
-  ASSERT_TRUE(package::ExtractFiles(Files(), PackagePath(), Out(), "", error));
+  ASSERT_TRUE(package::ExtractFiles(Files(), PackagePath(), Out(), ""));
   EXPECT_TRUE(fs::exists(Out() + "empty.txt"));
   EXPECT_EQ(fs::file_size(Out() + "empty.txt"), 0u);
   EXPECT_EQ(ReadAll(Out() + std::string(44, 'n')), "longest name");
@@ -153,9 +150,7 @@ TEST_F(PackageTest, SelectionsPickFilesByName) {
   AddFile("c.txt", "cccc");
   AddFile("o1.jpg", "o1");
   ASSERT_EQ(Build(), BuildOutcome::kBuilt);
-  std::string error;
-  std::optional<package::ExtractionReport> report =
-      package::ExtractFiles(Files(), PackagePath(), Out(), "A.bmp^^b.jpg", error);
+  Expected<package::ExtractionReport> report = package::ExtractFiles(Files(), PackagePath(), Out(), "A.bmp^^b.jpg");
   ASSERT_TRUE(report);
   EXPECT_EQ(report->written, (std::vector<std::string>{"a.bmp", "b.jpg"}));
   EXPECT_FALSE(fs::exists(Out() + "c.txt"));
@@ -176,9 +171,8 @@ TEST_F(PackageTest, StoredNamesThatLeaveTheFolderAreSkipped) {
                                            {std::string("nul\0.txt", 8), "x"},
                                            {"good.txt", "good"}},
                                           {.count_text = "7"}));
-  std::string error;
-  std::optional<package::ExtractionReport> report = package::ExtractFiles(Files(), PackagePath(), Out(), "", error);
-  ASSERT_TRUE(report) << error;
+  Expected<package::ExtractionReport> report = package::ExtractFiles(Files(), PackagePath(), Out(), "");
+  ASSERT_TRUE(report) << report.error();
   EXPECT_EQ(report->written, (std::vector<std::string>{"good.txt"}));
   EXPECT_EQ(report->refused_names.size(), 6u);
   EXPECT_FALSE(fs::exists(root_ / "evil.txt"));
@@ -202,9 +196,9 @@ TEST_F(PackageTest, DamagedDirectoriesAreRefusedBeforeAnythingIsWritten) {
         Case{"size past the end",
              HandMadePackage({{"a.txt", "a"}}, {.count_text = "1", .size_texts = {"999999999999"}})}}) {
     WriteAll(PackagePath(), c.bytes);
-    std::string error;
-    EXPECT_FALSE(package::ExtractFiles(Files(), PackagePath(), Out(), "", error)) << c.what;
-    EXPECT_FALSE(error.empty()) << c.what;
+    Expected<package::ExtractionReport> report = package::ExtractFiles(Files(), PackagePath(), Out(), "");
+    EXPECT_FALSE(report) << c.what;
+    EXPECT_FALSE(report.error().empty()) << c.what;
     EXPECT_TRUE(fs::is_empty(Out())) << c.what;
   }
 }
@@ -217,8 +211,8 @@ TEST_F(PackageTest, ExtractingIntoAFreshFolderRemembersTheHeader) {
   request.package_path = PackagePath();
   request.make_extraction_folder = true;
   request.register_instance = true;
-  std::string error;
-  ASSERT_TRUE(ExtractPackage(engine(), request, error)) << error;
+  Expected<void> extracted = ExtractPackage(engine(), request);
+  ASSERT_TRUE(extracted) << extracted.error();
   const CurrentHeader& header = engine().header;
   EXPECT_EQ(header.family_id, "FAMILY");
   EXPECT_EQ(header.extracted_family_id, "FAMILY");
@@ -232,8 +226,9 @@ TEST_F(PackageTest, ExtractingIntoAFreshFolderRemembersTheHeader) {
   EXPECT_FALSE(fs::exists(folder));
 
   request.package_path = PackagePath() + ".missing";
-  EXPECT_FALSE(ExtractPackage(engine(), request, error));
-  EXPECT_NE(error.find(".missing"), std::string::npos) << error;
+  extracted = ExtractPackage(engine(), request);
+  EXPECT_FALSE(extracted);
+  EXPECT_NE(extracted.error().find(".missing"), std::string::npos) << extracted.error();
 }
 
 TEST(UniqueIdTest, FollowsThePatternAndTheGenerator) {
@@ -289,8 +284,8 @@ TEST_F(PackageTest, TheCommandLineBuildReportsWhatItBuilt) {
   std::string folder = root_.string() + "/";
   ASSERT_EQ(BuildFromCommandLine(engine(), {"ixoengine", "/make", folder, "source", " ID ", "ME", "n", "ln", "FAM"}),
             BuildOutcome::kBuilt);
-  std::optional<package::PackageHeader> header = package::ReadHeader(folder + "source.ixo");
-  ASSERT_TRUE(header);
+  Expected<package::PackageHeader> header = package::ReadHeader(folder + "source.ixo");
+  ASSERT_TRUE(header) << header.error();
   EXPECT_EQ(package::HeaderText(*header), "ID^^ME^^n^^ln^^FAM^^1");
   EXPECT_EQ(output(), "[message] ixo file has been built.\nFile : " + folder + "source.ixo\nSize : 0 Ko\n");
 

@@ -49,12 +49,12 @@ class UntrustedExtractionTest : public ScriptTest {
   std::string Out() const { return (root_ / "out").string() + "/"; }
   fs::path EngineFolder() const { return root_ / "tmp" / "zodizarez"; }
 
-  bool Extract(std::string& error) {
+  Expected<void> Extract() {
     ExtractRequest request;
     request.package_path = PackagePath();
     request.make_extraction_folder = true;
     request.register_instance = true;
-    return ExtractPackage(engine(), request, error);
+    return ExtractPackage(engine(), request);
   }
 
   void ExpectOutsideUntouched() {
@@ -69,8 +69,8 @@ class UntrustedExtractionTest : public ScriptTest {
 TEST_F(UntrustedExtractionTest, ObjectIdsBecomeSafeFolderNames) {
   for (std::string_view id : {"../../outside", "/etc", "a/../b", "..", "", "x\\y:z"}) {
     WriteAll(PackagePath(), HandMadePackage({{"identity.vexe", "script"}}, {.object_id = std::string(id)}));
-    std::string error;
-    ASSERT_TRUE(Extract(error)) << id << ": " << error;
+    Expected<void> extracted = Extract();
+    ASSERT_TRUE(extracted) << id << ": " << extracted.error();
     const fs::path folder = engine().header.extraction_folder;
     EXPECT_EQ(folder.parent_path().parent_path(), EngineFolder()) << id;
     EXPECT_EQ(ReadAll(folder / "identity.vexe"), "script") << id;
@@ -86,14 +86,15 @@ TEST_F(UntrustedExtractionTest, ObjectIdsBecomeSafeFolderNames) {
 // the folder it points to is neither written nor emptied.
 TEST_F(UntrustedExtractionTest, APlantedLinkIsNeverFollowed) {
   WriteAll(PackagePath(), HandMadePackage({{"precious.txt", "overwritten"}, {"new.txt", "x"}}, {.object_id = "OBJ"}));
-  std::string error;
-  ASSERT_TRUE(EngineTemporaryFolder(environment_, error)) << error;
+  Expected<std::string> engine_folder = EngineTemporaryFolder(environment_);
+  ASSERT_TRUE(engine_folder) << engine_folder.error();
   RandomGenerator predicted;
   predicted.Seed(77);
   fs::create_directory_symlink(root_ / "outside", EngineFolder() / ("OBJ-" + MakeUniqueId(predicted)));
 
   engine().random.Seed(77);
-  ASSERT_TRUE(Extract(error)) << error;
+  Expected<void> extracted = Extract();
+  ASSERT_TRUE(extracted) << extracted.error();
   const std::string folder = engine().header.extraction_folder;
   EXPECT_FALSE(fs::is_symlink(fs::path(folder).parent_path()));
   EXPECT_EQ(ReadAll(folder + "precious.txt"), "overwritten");
@@ -119,14 +120,15 @@ TEST_F(UntrustedExtractionTest, RemovingAFolderNeverReachesOutsideIt) {
 
 TEST_F(UntrustedExtractionTest, TwoRunsExtractIntoTwoNewFolders) {
   WriteAll(PackagePath(), HandMadePackage({{"identity.vexe", "script"}}, {.object_id = "OBJ"}));
-  std::string error;
   // The same seed gives the same first name: the second run must still get a
   // folder of its own rather than share the first one's.
   engine().random.Seed(5);
-  ASSERT_TRUE(Extract(error)) << error;
+  Expected<void> extracted = Extract();
+  ASSERT_TRUE(extracted) << extracted.error();
   const std::string first = engine().header.extraction_folder;
   engine().random.Seed(5);
-  ASSERT_TRUE(Extract(error)) << error;
+  extracted = Extract();
+  ASSERT_TRUE(extracted) << extracted.error();
   const std::string second = engine().header.extraction_folder;
   EXPECT_NE(first, second);
   EXPECT_EQ(CountEntries(EngineFolder()), 2u);
@@ -134,9 +136,8 @@ TEST_F(UntrustedExtractionTest, TwoRunsExtractIntoTwoNewFolders) {
 
 TEST_F(UntrustedExtractionTest, ATakenEngineFolderIsReplacedByAPrivateOne) {
   fs::create_directory_symlink(root_ / "outside", EngineFolder());
-  std::string error;
-  std::optional<std::string> folder = EngineTemporaryFolder(environment_, error);
-  ASSERT_TRUE(folder) << error;
+  Expected<std::string> folder = EngineTemporaryFolder(environment_);
+  ASSERT_TRUE(folder) << folder.error();
   EXPECT_EQ(*folder, (root_ / "tmp").string() + "/zodizarez-" + std::to_string(getuid()) + "/");
   struct stat status;
   ASSERT_EQ(lstat(folder->c_str(), &status), 0);
@@ -146,10 +147,8 @@ TEST_F(UntrustedExtractionTest, ATakenEngineFolderIsReplacedByAPrivateOne) {
 TEST_F(UntrustedExtractionTest, ExtractingNeverWritesThroughALinkInTheDestination) {
   WriteAll(PackagePath(), HandMadePackage({{"a.txt", "new a"}, {"b.txt", "new b"}}, {.object_id = "OBJ"}));
   fs::create_symlink(root_ / "outside" / "precious.txt", Out() + "a.txt");
-  std::string error;
-  std::optional<package::ExtractionReport> report =
-      package::ExtractFiles(*engine().platform.files, PackagePath(), Out(), "", error);
-  ASSERT_TRUE(report) << error;
+  Expected<package::ExtractionReport> report = package::ExtractFiles(*engine().platform.files, PackagePath(), Out(), "");
+  ASSERT_TRUE(report) << report.error();
   EXPECT_EQ(report->written, (std::vector<std::string>{"b.txt"}));
   ASSERT_EQ(report->skipped.size(), 1u);
   EXPECT_NE(report->skipped[0].find("a.txt is a symbolic link"), std::string::npos) << report->skipped[0];
@@ -169,14 +168,15 @@ TEST_F(UntrustedExtractionTest, DamagedStreamsAreErrorsWithNothingPartialLeft) {
                         Case{"one byte missing", stream.substr(0, stream.size() - 1)},
                         Case{"no header", stream.substr(0, 3)}, Case{"wrong magic byte", "X" + stream.substr(1)}}) {
     WriteAll(PackagePath(), HandMadePackage({{"first.txt", "whole"}, {"big.txt__", c.stored}}, {.object_id = "OBJ"}));
-    std::string error;
-    EXPECT_FALSE(package::ExtractFiles(*engine().platform.files, PackagePath(), Out(), "", error)) << c.what;
-    EXPECT_NE(error.find("big.txt__"), std::string::npos) << c.what << ": " << error;
+    Expected<package::ExtractionReport> report =
+        package::ExtractFiles(*engine().platform.files, PackagePath(), Out(), "");
+    EXPECT_FALSE(report) << c.what;
+    EXPECT_NE(report.error().find("big.txt__"), std::string::npos) << c.what << ": " << report.error();
     EXPECT_FALSE(fs::exists(Out() + "big.txt")) << c.what;
     EXPECT_EQ(CountEntries(Out()), 1u) << c.what;  // first.txt alone, no temporary
     fs::remove(Out() + "first.txt");
 
-    EXPECT_FALSE(Extract(error)) << c.what;
+    EXPECT_FALSE(Extract()) << c.what;
     EXPECT_TRUE(fs::is_empty(EngineFolder())) << c.what;
   }
 }
