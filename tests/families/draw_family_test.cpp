@@ -15,6 +15,7 @@
 #include "interp/variables.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/script_test.h"
+#include "tests/support/test_folder.h"
 #include "windows/engine_windows.h"
 
 namespace ixo {
@@ -28,9 +29,7 @@ constexpr const char* kRed = "255";
 class DrawFamilyTest : public ScriptTest {
  protected:
   DrawFamilyTest() {
-    folder_ = fs::path(testing::TempDir()) /
-              ("draw_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(getpid()));
+    folder_ = test::FolderForThisTest("draw_test");
     fs::create_directories(folder_);
   }
   ~DrawFamilyTest() override { fs::remove_all(folder_); }

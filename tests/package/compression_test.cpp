@@ -20,6 +20,7 @@
 #include "package/position_code.h"
 #include "platform/posix/posix_file_system.h"
 #include "tests/support/seeded_random.h"
+#include "tests/support/test_folder.h"
 
 namespace ixo {
 namespace {
@@ -316,9 +317,7 @@ TEST(ExpandTest, OutputInSmallPiecesMatchesTheWhole) {
 class CompressionFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("ixo_compression_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = test::FolderForThisTest("ixo_compression");
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

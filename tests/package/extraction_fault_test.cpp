@@ -16,6 +16,7 @@
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/memory_environment.h"
 #include "tests/support/script_test.h"
+#include "tests/support/test_folder.h"
 
 namespace ixo {
 namespace {
@@ -39,9 +40,7 @@ std::set<std::string> Names(const fs::path& folder) {
 class ExtractionFaultTest : public ScriptTest {
  protected:
   ExtractionFaultTest() {
-    root_ = fs::path(testing::TempDir()) /
-            ("extraction_fault_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-             std::to_string(getpid()));
+    root_ = test::FolderForThisTest("extraction_fault");
     fs::create_directories(root_ / "tmp");
     WriteAll(Package(), HandMadePackage({{"first.txt", "whole"},
                                          {"big.txt__", CompressBytes(kBig)},

@@ -18,6 +18,7 @@
 #include "tests/package/hand_made_package.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/script_test.h"
+#include "tests/support/test_folder.h"
 
 namespace ixo {
 namespace {
@@ -33,9 +34,7 @@ class PackageTest : public ScriptTest {
  protected:
   PackageTest() {
     // Tests run in parallel processes: each needs a folder of its own.
-    root_ = fs::path(testing::TempDir()) /
-            ("package_test_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-             std::to_string(getpid()));
+    root_ = test::FolderForThisTest("package_test");
     fs::create_directories(root_ / "source");
     fs::create_directories(root_ / "out");
     engine().header.object_id = "OBJ";

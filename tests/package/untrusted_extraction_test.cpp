@@ -14,6 +14,7 @@
 #include "tests/package/hand_made_package.h"
 #include "tests/support/memory_environment.h"
 #include "tests/support/script_test.h"
+#include "tests/support/test_folder.h"
 
 namespace ixo {
 namespace {
@@ -33,9 +34,7 @@ size_t CountEntries(const fs::path& folder) {
 class UntrustedExtractionTest : public ScriptTest {
  protected:
   UntrustedExtractionTest() {
-    root_ = fs::path(testing::TempDir()) /
-            ("untrusted_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-             std::to_string(getpid()));
+    root_ = test::FolderForThisTest("untrusted");
     fs::create_directories(root_ / "tmp");
     fs::create_directories(root_ / "outside");
     fs::create_directories(root_ / "out");

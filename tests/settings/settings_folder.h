@@ -11,15 +11,14 @@
 
 #include "settings/sqlite_settings_store.h"
 #include "settings/sqlite_statement.h"
+#include "tests/support/test_folder.h"
 
 namespace ixo::system {
 
 class SettingsFolderTest : public testing::Test {
  protected:
   SettingsFolderTest() {
-    folder_ = std::filesystem::path(testing::TempDir()) /
-              ("settings_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(getpid()));
+    folder_ = test::FolderForThisTest("settings");
     std::filesystem::remove_all(folder_);
   }
   ~SettingsFolderTest() override { std::filesystem::remove_all(folder_); }

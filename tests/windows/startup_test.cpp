@@ -12,6 +12,7 @@
 #include "platform/posix/host_path.h"
 #include "source/script_source.h"
 #include "tests/support/script_test.h"
+#include "tests/support/test_folder.h"
 
 namespace ixo {
 namespace {
@@ -33,9 +34,7 @@ class RecordingStarter : public platform::ProcessStarter {
 class StartupTest : public ScriptTest {
  protected:
   StartupTest() {
-    root_ = fs::path(testing::TempDir()) /
-            ("Startup_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-             std::to_string(getpid()));
+    root_ = test::FolderForThisTest("Startup");
     fs::create_directories(root_ / "Source");
     engine().header.object_id = "OBJ";
     runner().set_process_starter(starter_);
