@@ -75,18 +75,22 @@ std::optional<std::string> ExpandBytes(std::string_view stream) {
   return data;
 }
 
-bool CompressFile(const std::string& source, const std::string& destination) {
+Expected<void> CompressFile(const std::string& source, const std::string& destination) {
   FileHandle input = Open(source, "rb");
-  if (!input) return false;
+  if (!input) return Fail("cannot read " + source);
   std::optional<uint64_t> size = FileSize(input.get());
-  if (!size || *size > kMaxLength) return false;
+  if (!size) return Fail("cannot read " + source);
+  if (*size > kMaxLength) return Fail(source + " is 4 GB or larger");
   FileHandle output = Open(destination, "wb");
-  if (!output) return false;
+  if (!output) return Fail("cannot create " + destination);
   FileSource file_source(input.get());
   FileSink file_sink(output.get());
-  bool coded = CompressStream(file_source, static_cast<uint32_t>(*size), file_sink);
-  bool closed = CloseDestination(std::move(output));
-  return coded && closed && !file_source.failed() && *size > 0;
+  const bool coded = CompressStream(file_source, static_cast<uint32_t>(*size), file_sink);
+  const bool closed = CloseDestination(std::move(output));
+  if (file_source.failed()) return Fail("cannot read " + source);
+  if (!coded || !closed) return Fail("cannot write " + destination);
+  if (*size == 0) return Fail(source + " is empty");
+  return {};
 }
 
 ExpandOutcome ExpandStream(ByteSource& source, ByteSink& sink, uint32_t* declared_length) {
@@ -101,23 +105,32 @@ ExpandOutcome ExpandStream(ByteSource& source, ByteSink& sink, uint32_t* declare
   return expander.status() == LzhufExpander::Status::kFinished ? ExpandOutcome::kComplete : ExpandOutcome::kDamaged;
 }
 
-bool ExpandFile(platform::FileSystem& files, const std::string& source, const std::string& destination) {
+Expected<void> ExpandFile(platform::FileSystem& files, const std::string& source, const std::string& destination) {
   FileHandle input = Open(source, "rb");
-  if (!input) return false;
+  if (!input) return Fail("cannot read " + source);
   const std::filesystem::path target(destination);
   Expected<std::unique_ptr<platform::FileFolder>> folder =
       files.OpenFolder(target.has_parent_path() ? target.parent_path().string() : ".");
-  if (!folder) return false;
+  if (!folder) return folder.failure();
   Expected<std::unique_ptr<platform::NewFile>> output = (*folder)->Create(target.filename().string());
-  if (!output) return false;
+  if (!output) return output.failure();
   FileSource file_source(input.get());
   package::NewFileSink sink(**output);
   uint32_t length = 0;
-  ExpandOutcome outcome = ExpandStream(file_source, sink, &length);
-  if (outcome != ExpandOutcome::kComplete || file_source.failed()) return false;
+  switch (ExpandStream(file_source, sink, &length)) {
+    case ExpandOutcome::kComplete:
+      break;
+    case ExpandOutcome::kWriteFailed:
+      return Fail(sink.error().empty() ? "cannot write " + destination : sink.error());
+    case ExpandOutcome::kDamaged:
+      return Fail("the compressed stream in " + source + " is damaged or cut short");
+  }
+  if (file_source.failed()) return Fail("cannot read " + source);
+  if (Expected<void> committed = (*output)->Commit(); !committed) return committed;
   // A stream of length 0 is complete but, as compressing an empty file does,
   // reports failure.
-  return (*output)->Commit().ok() && length > 0;
+  if (length == 0) return Fail("the compressed stream in " + source + " holds no data");
+  return {};
 }
 
 }  // namespace ixo

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/expected.h"
 #include "package/byte_stream.h"
 #include "platform/file_system.h"
 
@@ -37,20 +38,20 @@ enum class ExpandOutcome {
 // header declares goes to declared_length when given.
 ExpandOutcome ExpandStream(ByteSource& source, ByteSink& sink, uint32_t* declared_length = nullptr);
 
-// Compresses one file into another. False when the source cannot be opened
-// (the destination is then not created), is 4 GiB or larger, or is empty (the
+// Compresses one file into another. Fails, saying why, when the source cannot be
+// opened (the destination is then not created), is 4 GiB or larger, or is empty (the
 // destination then holds the 5-byte header), when the destination cannot be
 // created, or on a read or write error (the destination keeps what was
 // written). Streams through fixed-size buffers.
-bool CompressFile(const std::string& source, const std::string& destination);
+Expected<void> CompressFile(const std::string& source, const std::string& destination);
 
-// Expands one file into another. False when the source cannot be opened, when
+// Expands one file into another. Fails, saying why, when the source cannot be opened, when
 // the destination cannot be created, on a write error, or when the stream is
 // malformed or cut short: then no destination file is left behind, and one
-// that existed before is unchanged. Also false when the stream declares length
+// that existed before is unchanged. It also fails when the stream declares length
 // 0, which leaves an empty destination. Streams through fixed-size buffers;
 // the destination appears only once it is complete, and is never written
 // through a symbolic link.
-bool ExpandFile(platform::FileSystem& files, const std::string& source, const std::string& destination);
+Expected<void> ExpandFile(platform::FileSystem& files, const std::string& source, const std::string& destination);
 
 }  // namespace ixo

@@ -113,8 +113,12 @@ BuildOutcome BuildPackage(platform::FileSystem& files, const PackageIdentity& id
     refusal = kTooManyFiles;
     return BuildOutcome::kRefused;
   }
+  // An empty file "fails" but leaves the 5-byte header, which is what the package
+  // stores for it; a temporary that could not be written fails the build when
+  // it is appended below.
   for (const StoredFile& file : stored)
-    if (file.temporary) CompressFile(source_folder + file.stored_name.substr(0, file.stored_name.size() - 2), file.path);
+    if (file.temporary)
+      (void)CompressFile(source_folder + file.stored_name.substr(0, file.stored_name.size() - 2), file.path);
 
   std::vector<uint64_t> sizes;
   std::string block = HeaderAndDirectory(identity, stored, sizes);

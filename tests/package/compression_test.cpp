@@ -346,8 +346,8 @@ TEST_F(CompressionFileTest, RoundTripMatchesTheInMemoryStream) {
 }
 
 TEST_F(CompressionFileTest, MissingSourceFailsWithoutCreatingTheDestination) {
-  EXPECT_FALSE(CompressFile(Path("absent"), Path("dest")));
-  EXPECT_FALSE(ExpandFile(files_, Path("absent"), Path("dest")));
+  EXPECT_EQ(CompressFile(Path("absent"), Path("dest")).error(), "cannot read " + Path("absent"));
+  EXPECT_EQ(ExpandFile(files_, Path("absent"), Path("dest")).error(), "cannot read " + Path("absent"));
   EXPECT_FALSE(std::filesystem::exists(Path("dest")));
 }
 
@@ -373,7 +373,8 @@ TEST_F(CompressionFileTest, EmptyFileLeavesTheBareHeader) {
 // name as it was.
 TEST_F(CompressionFileTest, MalformedStreamFailsAndLeavesNothingPartial) {
   WriteFile(Path("magic"), "not a stream");
-  EXPECT_FALSE(ExpandFile(files_, Path("magic"), Path("out1")));
+  EXPECT_EQ(ExpandFile(files_, Path("magic"), Path("out1")).error(),
+            "the compressed stream in " + Path("magic") + " is damaged or cut short");
   EXPECT_FALSE(std::filesystem::exists(Path("out1")));
 
   std::string stream = CompressBytes(MixedData(5000, 11));
