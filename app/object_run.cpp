@@ -134,7 +134,9 @@ bool RunObjectPackage(Engine& engine, EngineWindows& windows, const RunArguments
   const std::string script = folder + "identity.vexe";
   for (const char* library : {"_identity.lib", "_identity2.lib"})
     if (fs::exists(folder + library)) AppendLibrary(script, folder + library);
-  LoadScript(engine, script);
+  // A package without its script ends at once: the loader has asked the
+  // application to terminate.
+  (void)LoadScript(engine, script);
   RunLoadedObject(engine, windows, message_loop);
 
   if (previous_directory) (void)directory.ChangeTo(*previous_directory);

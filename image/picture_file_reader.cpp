@@ -1,18 +1,11 @@
 #include "image/picture_file_reader.h"
 
-#include <fstream>
-
 namespace ixo::graphics {
 
-std::optional<std::vector<uint8_t>> ReadPictureFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<uint64_t>(size) > kMaxPictureFileBytes) return std::nullopt;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
-  return bytes;
+Expected<std::vector<uint8_t>> ReadPictureFile(platform::FileSystem& files, const std::string& path) {
+  Expected<std::string> bytes = files.ReadFile(path, kMaxPictureFileBytes);
+  if (!bytes) return bytes.failure();
+  return std::vector<uint8_t>(bytes->begin(), bytes->end());
 }
 
 }  // namespace ixo::graphics

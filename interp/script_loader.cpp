@@ -16,16 +16,16 @@ void LoadScriptLines(Engine& engine, const std::vector<std::string>& lines) {
     for (const std::string& warning : engine.script.warnings()) engine.hooks.on_error_report(warning);
 }
 
-bool LoadScript(Engine& engine, const std::string& path) {
+Expected<void> LoadScript(Engine& engine, const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     engine.script.Clear();
     engine.platform.application->RequestTerminate();
-    return false;
+    return Fail("cannot read " + path);
   }
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   LoadScriptLines(engine, DecodeScriptFile(std::move(bytes)));
-  return true;
+  return {};
 }
 
 }  // namespace ixo

@@ -4,14 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "base/expected.h"
+
 namespace ixo {
 
 class Engine;
 
 // Reads a script file, undoes its byte inversion and builds the line, event and
-// function tables. A file that cannot be read leaves the tables empty and asks
-// the application to terminate; returns whether the file was read.
-bool LoadScript(Engine& engine, const std::string& path);
+// function tables. A file that cannot be read leaves the tables empty, asks the
+// application to terminate and fails.
+Expected<void> LoadScript(Engine& engine, const std::string& path);
 
 // Builds the tables from lines already decoded (tests and in-memory sources).
 void LoadScriptLines(Engine& engine, const std::vector<std::string>& lines);

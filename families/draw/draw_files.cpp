@@ -32,13 +32,6 @@ std::string LowerExtension(const std::string& path) {
 
 bool FileExists(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
 
-// The picture file's bytes; nothing when it cannot be read or is too large.
-std::optional<std::vector<uint8_t>> ReadPicture(Engine& engine, const std::string& path) {
-  Expected<std::string> bytes = engine.platform.files->ReadFile(path, kMaxPictureFileBytes);
-  if (!bytes) return std::nullopt;
-  return std::vector<uint8_t>(bytes->begin(), bytes->end());
-}
-
 }  // namespace
 
 Result LoadPictureCommand(Engine& engine, Image& image) {
@@ -53,7 +46,7 @@ Result LoadPictureCommand(Engine& engine, Image& image) {
     ReportError(engine, message::kImageNotFound + name);
     return kNoResult;
   }
-  const std::optional<std::vector<uint8_t>> bytes = ReadPicture(engine, path);
+  const Expected<std::vector<uint8_t>> bytes = ReadPictureFile(*engine.platform.files, path);
   std::optional<Image> picture;
   if (bytes && icon) picture = DecodeIcon(*bytes, Number(engine, 4, 32), Number(engine, 5, 32));
   if (bytes && extension == ".bmp") picture = DecodeBmp(*bytes);

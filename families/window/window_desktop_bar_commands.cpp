@@ -53,7 +53,7 @@ Result StatusIconCommand(Target& t) {
   if (t.K(4) == "show") {
     platform::StatusIconContent content;
     content.tooltip = Cut(t.P(1), 63);
-    std::optional<graphics::Image> picture = LoadIconPicture(t.P(2));
+    std::optional<graphics::Image> picture = LoadIconPicture(t.engine, t.P(2));
     if (picture) content.icon = picture->view();
     if (!t.P(3).empty()) {
       content.balloon_title = Cut(t.P(3), 63);

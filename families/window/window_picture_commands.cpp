@@ -21,8 +21,8 @@ constexpr const char* kCannotFindFile = "Cannot find file ";
 constexpr const char* kNotAPicture = "Image must be .bmp or .jpg file.";
 constexpr int kIconSize = 32;
 
-std::optional<std::vector<uint8_t>> ReadBytes(const std::string& script_path) {
-  return graphics::ReadPictureFile(HostPath(script_path));
+Expected<std::vector<uint8_t>> ReadBytes(Engine& engine, const std::string& script_path) {
+  return graphics::ReadPictureFile(*engine.platform.files, HostPath(script_path));
 }
 
 // A picture a script names that cannot be read is an error that escapes the
@@ -33,8 +33,8 @@ std::optional<std::vector<uint8_t>> ReadBytes(const std::string& script_path) {
 
 }  // namespace
 
-std::optional<graphics::Image> LoadIconPicture(const std::string& path) {
-  std::optional<std::vector<uint8_t>> bytes = ReadBytes(path);
+std::optional<graphics::Image> LoadIconPicture(Engine& engine, const std::string& path) {
+  Expected<std::vector<uint8_t>> bytes = ReadBytes(engine, path);
   if (!bytes) return std::nullopt;
   std::optional<graphics::Image> icon = graphics::DecodeIcon(*bytes, kIconSize, kIconSize);
   if (icon) icon->ConvertTo(24);
@@ -42,8 +42,8 @@ std::optional<graphics::Image> LoadIconPicture(const std::string& path) {
 }
 
 Result IconCommand(Target& t) {
-  if (!ReadBytes(t.P(1))) return kNoResult;
-  std::optional<graphics::Image> icon = LoadIconPicture(t.P(1));
+  if (!ReadBytes(t.engine, t.P(1))) return kNoResult;
+  std::optional<graphics::Image> icon = LoadIconPicture(t.engine, t.P(1));
   if (!icon) CannotDecode(t.P(1));
   if (platform::WindowFrames* frames = t.engine.platform.frames) frames->SetIcon(t.native(), icon->view());
   return kNoResult;
@@ -52,7 +52,7 @@ Result IconCommand(Target& t) {
 Result ImageCommand(Target& t) {
   if (t.K(4) != "load") return UnknownCommand(t.engine);
   const std::string& name = t.P(1);
-  std::optional<std::vector<uint8_t>> bytes = ReadBytes(name);
+  Expected<std::vector<uint8_t>> bytes = ReadBytes(t.engine, name);
   if (!bytes) {
     ReportError(t.engine, kCannotFindFile);
     return kNoResult;
@@ -81,7 +81,7 @@ Result ImageCommand(Target& t) {
 }
 
 void ShapeFromFile(Target& t) {
-  std::optional<std::vector<uint8_t>> bytes = ReadBytes(t.P(1));
+  Expected<std::vector<uint8_t>> bytes = ReadBytes(t.engine, t.P(1));
   if (!bytes) return;  // a missing file changes nothing
   std::optional<graphics::Image> picture = graphics::DecodeBmp(*bytes);
   if (!picture) CannotDecode(t.P(1));

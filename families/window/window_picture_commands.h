@@ -9,7 +9,7 @@ namespace ixo::window_commands {
 
 // The first picture of an icon file at the size of icons, in 24 bits; nothing
 // when the file is missing or holds no icon.
-std::optional<graphics::Image> LoadIconPicture(const std::string& path);
+std::optional<graphics::Image> LoadIconPicture(Engine& engine, const std::string& path);
 
 void ShapeFromFile(Target& target);
 void ShapeFromImage(Target& target);
