@@ -59,8 +59,7 @@ int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
   // An object's author sees the reports in the terminal the object was started from.
   engine.hooks.on_error_report = [&err](const std::string& report) { err << report << "\n\n" << std::flush; };
   EngineWindows& windows = CreateEngineWindows(engine);
-  RunObjectPackage(engine, windows, arguments, [&] { desktop->RunMessageLoop(); });
-  return 0;
+  return RunObjectPackage(engine, windows, arguments, [&] { desktop->RunMessageLoop(); }) ? 0 : 1;
 }
 
 }  // namespace ixo

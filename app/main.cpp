@@ -2,6 +2,7 @@
 //   ixoengine PACKAGE.ixo [/norestart]
 //   ixoengine --headless [--run-for MS] [--screen WxH] [--dump-vars] FILE [/norestart]
 //   ixoengine /make[/exe][xK] FOLDER NAME OBJID CREATOR NOTE LONGNOTE FAMILY
+//   ixoengine --help | --version
 // FILE is a package (.ixo), a script file (.vexe) or a script source (.ixs).
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "app/desktop_runner.h"
 #include "app/headless_runner.h"
+#include "app/object_run.h"
 #include "base/ascii_case.h"
 #include "families/ixo/command_line_build.h"
 #include "interp/script_loader.h"
@@ -25,11 +27,27 @@ constexpr const char* kUsage =
     "usage: ixoengine PACKAGE.ixo [/norestart]\n"
     "       ixoengine --headless [--run-for MS] [--screen WxH] [--dump-vars] FILE [/norestart]\n"
     "       ixoengine /make[/exe][xK] FOLDER NAME OBJID CREATOR NOTE LONGNOTE FAMILY\n"
+    "       ixoengine --help | --version\n"
     "  FILE is a package (.ixo), a script file (.vexe) or a script source (.ixs)\n";
 
 int Usage() {
   std::cerr << kUsage;
   return 2;
+}
+
+// "--help" and "--version" answer on standard output; nothing when the
+// arguments ask for something else.
+std::optional<int> AnswerQuestion(const std::vector<std::string>& args) {
+  if (args.size() != 2) return std::nullopt;
+  if (args[1] == "--help" || args[1] == "-h") {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (args[1] == "--version") {
+    std::cout << "ixoengine " << ixo::kEngineVersion << " (build " << IXO_BUILD_VERSION << ")\n";
+    return 0;
+  }
+  return std::nullopt;
 }
 
 std::optional<uint64_t> ParseMilliseconds(const std::string& text) {
@@ -130,6 +148,7 @@ int Build(const std::string& program, const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
+  if (std::optional<int> answered = AnswerQuestion(args)) return *answered;
   const std::string program = ProgramPath(argv[0]);
   if (ixo::Expected<std::string> temporary = ixo::EngineTemporaryFolder(ixo::platform::PosixEnvironment()); !temporary)
     std::cerr << "ixoengine: " << temporary.error() << '\n';

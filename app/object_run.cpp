@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kEngineVersion = "252";
+
 
 std::string Trimmed(std::string text) {
   const char* blanks = " \t\r\n";
@@ -71,6 +71,17 @@ void RestartOnce(Engine& engine, const RunArguments& arguments, const std::strin
   engine.platform.process_starter->Start(arguments.program, {package, "/norestart"});
 }
 
+// The package cannot be run at all: the message box says why, and so does the
+// error stream, for a user who started the engine from a terminal.
+void CannotRun(Engine& engine, const std::string& text) {
+  if (engine.hooks.on_error_report) {
+    std::string line = text;
+    for (size_t at = line.find("##"); at != std::string::npos; at = line.find("##", at)) line.replace(at, 2, " - ");
+    engine.hooks.on_error_report(line);
+  }
+  EngineMessageBox(engine, text);
+}
+
 }  // namespace
 
 bool StartLoadedObject(Engine& engine, EngineWindows& windows) {
@@ -98,12 +109,12 @@ bool RunObjectPackage(Engine& engine, EngineWindows& windows, const RunArguments
   if (file.empty()) file = DefaultPackage(arguments.program);
   engine.startup.command_line_file = file;
   if (file.find(".ixo") == std::string::npos) {
-    EngineMessageBox(engine, message::kCannotReadFile + file);
+    CannotRun(engine, message::kCannotReadFile + file);
     return false;
   }
   const std::string package_file = HostPath(file);
   if (!fs::is_regular_file(package_file)) {
-    EngineMessageBox(engine, "Cannot find " + file + "##IxoEngine version " + kEngineVersion);
+    CannotRun(engine, "Cannot find " + file + "##IxoEngine version " + kEngineVersion);
     return false;
   }
   engine.header.package_path = file;

@@ -11,6 +11,9 @@ namespace ixo {
 class Engine;
 class EngineWindows;
 
+// The version the engine reports to scripts and users.
+inline constexpr const char* kEngineVersion = "252";
+
 struct RunArguments {
   std::string program;    // this program's own path
   std::string package;    // the first argument, may be empty
@@ -31,7 +34,7 @@ void RunLoadedObject(Engine& engine, EngineWindows& windows, const MessageLoop& 
 // restarts the program once, with "/norestart"), makes that folder current,
 // appends the script libraries, loads and runs the object, then removes the
 // folder unless the object asked to keep it. Problems are told through the
-// message box; returns false when the object did not run.
+// message box and the error reports; returns false when the object did not run.
 bool RunObjectPackage(Engine& engine, EngineWindows& windows, const RunArguments& arguments,
                       const MessageLoop& message_loop);
 

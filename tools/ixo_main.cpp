@@ -5,6 +5,7 @@
 //     [--FIELD VALUE]...            the object's identity in FOLDER/manifest.txt
 //   ixo list PACKAGE                  show a package's header and directory
 //   ixo extract PACKAGE DEST          unpack a package
+//   ixo --help | --version
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -46,14 +47,19 @@ constexpr SubCommand kSubCommands[] = {
     {"extract", tool::RunExtract, "PACKAGE DEST", "unpack every file of a package into DEST"},
 };
 
-int PrintUsage() {
+void WriteUsage(std::ostream& out) {
   size_t width = 0;
   for (const SubCommand& command : kSubCommands) width = std::max(width, command.name.size() + command.usage.size());
-  std::cerr << "usage:\n";
+  out << "usage:\n";
   for (const SubCommand& command : kSubCommands) {
     const std::string call = std::string(command.name) + " " + std::string(command.usage);
-    std::cerr << "  ixo " << call << std::string(width + 3 - call.size(), ' ') << command.summary << "\n";
+    out << "  ixo " << call << std::string(width + 3 - call.size(), ' ') << command.summary << "\n";
   }
+  out << "  ixo --help | --version\n";
+}
+
+int PrintUsage() {
+  WriteUsage(std::cerr);
   return kExitUsage;
 }
 
@@ -128,6 +134,14 @@ int RunDisasm(const Arguments& arguments) {
 
 int Main(const Arguments& arguments) {
   if (arguments.empty()) return PrintUsage();
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    WriteUsage(std::cout);
+    return 0;
+  }
+  if (arguments.size() == 1 && arguments[0] == "--version") {
+    std::cout << "ixo " << IXO_BUILD_VERSION << "\n";
+    return 0;
+  }
   for (const SubCommand& command : kSubCommands)
     if (command.name == arguments[0]) {
       int code = command.run(Arguments(arguments.begin() + 1, arguments.end()));

@@ -365,8 +365,15 @@ Expected<std::unique_ptr<GtkDesktop>> GtkDesktop::Open() {
   setenv("GDK_GL", "disable", /*overwrite=*/0);
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = std::getenv("DISPLAY");
-    return Fail(display && *display ? std::string("cannot open the display ") + display
-                                    : std::string("no display (DISPLAY is not set)"));
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (display && *display) return Fail(std::string("cannot open the display ") + display);
+    // Shapes and the messages between engines are X11's: on a Wayland desktop
+    // the engine's windows go through its X server, XWayland.
+    if (wayland && *wayland)
+      return Fail("there is only a Wayland display (" + std::string(wayland) +
+                  "); the engine runs through XWayland, so start it with DISPLAY set to XWayland's display "
+                  "(for example DISPLAY=:0), after enabling XWayland in the desktop's settings if it is off");
+    return Fail("no display (DISPLAY is not set)");
   }
   Display* display = gdk_x11_get_default_xdisplay();
   unsigned long atom = XInternAtom(display, "_IXO_MESSAGE", False);

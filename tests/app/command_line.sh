@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# What both programs answer on the command line: help and version on standard
+# output with status 0, a usage error with status 2, and a package that cannot
+# run with status 1 and the reason on standard error.
+set -uo pipefail
+engine=$1
+ixo=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+
+# expect STATUS STREAM PATTERN COMMAND...: the command ends with STATUS and its
+# STREAM (out or err) matches the extended regular expression PATTERN.
+expect() {
+  local status=$1 stream=$2 pattern=$3
+  shift 3
+  "$@" > "$work/out" 2> "$work/err"
+  local got=$?
+  if [[ $got -ne $status ]] || ! grep -Eq "$pattern" "$work/$stream"; then
+    echo "FAIL: $* ended with $got (expected $status); std$stream: $(head -c 300 "$work/$stream")"
+    failed=1
+  fi
+}
+
+expect 0 out '^usage: ixoengine PACKAGE.ixo' "$engine" --help
+expect 0 out '^ixoengine 252 \(build [0-9]+\.[0-9]+\.[0-9]+' "$engine" --version
+expect 2 err '^usage: ixoengine' "$engine" --no-such-option
+expect 2 err '^usage: ixoengine' "$engine" --headless
+expect 0 out '^usage:' "$ixo" --help
+expect 0 out '^ixo [0-9]+\.[0-9]+\.[0-9]+' "$ixo" --version
+expect 2 err '^usage:' "$ixo" no-such-command
+expect 1 err 'Cannot find /nowhere/none.ixo' "$engine" --headless /nowhere/none.ixo
+expect 1 err 'only a Wayland display.*XWayland' env -u DISPLAY WAYLAND_DISPLAY=wayland-0 "$engine" /nowhere/none.ixo
+expect 1 err 'DISPLAY is not set.*--headless' env -u DISPLAY -u WAYLAND_DISPLAY "$engine" /nowhere/none.ixo
+exit $failed
