@@ -340,6 +340,21 @@ TEST_F(SettingsStoreTest, AStoreOpensOnceTheObstacleIsGone) {
   EXPECT_TRUE(Holds(store.ReadString(Root::kCurrentUser, "Software", "name"), "value"));
 }
 
+// A value stored by a newer engine with a type this one does not know fails to
+// read, rather than reading as missing, and the typed reads pass the failure on.
+TEST_F(SettingsStoreTest, AValueOfAnUnknownTypeFailsToReadRatherThanReadingAsMissing) {
+  SqliteSettingsStore store = OpenStore();
+  ASSERT_TRUE(Succeeded(store.WriteInteger(Root::kCurrentUser, "Software", "Later", 1)));
+  ASSERT_TRUE(RawDatabase(DatabasePath()).Exec("UPDATE key_values SET type = 99 WHERE folded_name = 'later'"));
+
+  const std::string why = "the value Later in the settings store has an unknown type";
+  EXPECT_TRUE(Failed(store.ReadValue(Root::kCurrentUser, "Software", "Later"), why));
+  EXPECT_TRUE(Failed(store.ReadString(Root::kCurrentUser, "Software", "Later"), why));
+  EXPECT_TRUE(Failed(store.ReadInteger(Root::kCurrentUser, "Software", "Later"), why));
+  EXPECT_TRUE(Failed(store.ReadBytes(Root::kCurrentUser, "Software", "Later"), why));
+  EXPECT_TRUE(Holds(store.ReadInteger(Root::kCurrentUser, "Software", "Missing"), std::nullopt));
+}
+
 // Most objects never touch their settings: the database is not opened, nor its
 // folder made, until the store is used.
 TEST_F(SettingsStoreTest, TheDatabaseIsOpenedAtItsFirstUse) {
