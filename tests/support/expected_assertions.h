@@ -30,17 +30,17 @@ template <typename T, typename Value>
                                        << ::testing::PrintToString(expected);
 }
 
-// Failed, with a message that says why and contains part.
+// Failed, with a message that says why and contains excerpt.
 template <typename T>
-::testing::AssertionResult Failed(const Expected<T>& result, std::string_view part = "") {
+::testing::AssertionResult Failed(const Expected<T>& result, std::string_view excerpt = "") {
   if (result) {
     ::testing::AssertionResult unexpected = ::testing::AssertionFailure() << "succeeded";
     if constexpr (!std::is_void_v<T>) unexpected << ", holding " << ::testing::PrintToString(*result);
     return unexpected;
   }
   if (result.error().empty()) return ::testing::AssertionFailure() << "failed without saying why";
-  if (result.error().find(part) == std::string::npos)
-    return ::testing::AssertionFailure() << "failed with \"" << result.error() << "\", which lacks \"" << part << "\"";
+  if (result.error().find(excerpt) == std::string::npos)
+    return ::testing::AssertionFailure() << "failed with \"" << result.error() << "\", which lacks \"" << excerpt << "\"";
   return ::testing::AssertionSuccess() << "failed: " << result.error();
 }
 
