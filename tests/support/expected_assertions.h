@@ -40,7 +40,7 @@ template <typename T>
   }
   if (result.error().empty()) return ::testing::AssertionFailure() << "failed without saying why";
   if (result.error().find(excerpt) == std::string::npos)
-    return ::testing::AssertionFailure() << "failed with \"" << result.error() << "\", which lacks \"" << excerpt << "\"";
+    return ::testing::AssertionFailure() << "failed with \"" << result.error() << "\", without \"" << excerpt << "\"";
   return ::testing::AssertionSuccess() << "failed: " << result.error();
 }
 
