@@ -4,11 +4,9 @@
 
 namespace ixo::system {
 
-bool MemorySettingsStore::BeginWrite(std::string_view doing) {
-  last_error_.clear();
-  if (!write_failure_) return true;
-  last_error_ = "cannot " + std::string(doing) + " in the settings store: " + *write_failure_;
-  return false;
+Expected<void> MemorySettingsStore::BeginWrite(std::string_view doing) const {
+  if (!write_failure_) return {};
+  return Fail("cannot " + std::string(doing) + " in the settings store: " + *write_failure_);
 }
 
 MemorySettingsStore::Key& MemorySettingsStore::CreateKey(Root root, std::string_view path) {
@@ -32,23 +30,17 @@ MemorySettingsStore::Key* MemorySettingsStore::FindKey(Root root, std::string_vi
   return found == tree.end() ? nullptr : &found->second;
 }
 
-bool MemorySettingsStore::OpenKey(Root root, std::string_view path, bool create) {
-  if (!create) {
-    last_error_.clear();
-    return FindKey(root, path) != nullptr;
-  }
-  if (!BeginWrite("create a key")) return false;
+Expected<bool> MemorySettingsStore::OpenKey(Root root, std::string_view path, bool create) {
+  if (!create) return FindKey(root, path) != nullptr;
+  if (Expected<void> allowed = BeginWrite("create a key"); !allowed) return allowed.failure();
   CreateKey(root, path);
   return true;
 }
 
-bool MemorySettingsStore::DeleteKey(Root root, std::string_view path) {
+Expected<bool> MemorySettingsStore::DeleteKey(Root root, std::string_view path) {
   const std::string folded = ParseKeyPath(path).folded;
-  if (folded.empty()) {
-    last_error_ = "a root of the settings store cannot be deleted";
-    return false;
-  }
-  if (!BeginWrite("delete a key")) return false;
+  if (folded.empty()) return Fail("a root of the settings store cannot be deleted");
+  if (Expected<void> allowed = BeginWrite("delete a key"); !allowed) return allowed.failure();
   Tree& tree = TreeOf(root);
   // The key, then its sub-keys: every path from "key\" up to "key]", "]" being the byte after "\".
   const size_t erased = tree.erase(folded);
@@ -56,8 +48,7 @@ bool MemorySettingsStore::DeleteKey(Root root, std::string_view path) {
   return erased > 0;
 }
 
-std::vector<std::string> MemorySettingsStore::SubKeys(Root root, std::string_view path) {
-  last_error_.clear();
+Expected<std::vector<std::string>> MemorySettingsStore::SubKeys(Root root, std::string_view path) {
   std::vector<std::string> names;
   if (!FindKey(root, path)) return names;
   const std::string folded = ParseKeyPath(path).folded;
@@ -70,37 +61,37 @@ std::vector<std::string> MemorySettingsStore::SubKeys(Root root, std::string_vie
   return names;
 }
 
-std::vector<std::string> MemorySettingsStore::ValueNames(Root root, std::string_view path) {
-  last_error_.clear();
+Expected<std::vector<std::string>> MemorySettingsStore::ValueNames(Root root, std::string_view path) {
   std::vector<std::string> names;
   if (const Key* key = FindKey(root, path))
     for (const auto& [folded, value] : key->values) names.push_back(value.name);
   return names;
 }
 
-std::optional<SettingsValue> MemorySettingsStore::ReadValue(Root root, std::string_view path,
-                                                            std::string_view name) {
-  last_error_.clear();
+Expected<std::optional<SettingsValue>> MemorySettingsStore::ReadValue(Root root, std::string_view path,
+                                                                     std::string_view name) {
   const Key* key = FindKey(root, path);
-  if (!key) return std::nullopt;
+  if (!key) return std::optional<SettingsValue>();
   auto found = key->values.find(FoldName(name));
-  if (found == key->values.end()) return std::nullopt;
-  return found->second.value;
+  if (found == key->values.end()) return std::optional<SettingsValue>();
+  return std::optional<SettingsValue>(found->second.value);
 }
 
-bool MemorySettingsStore::WriteValues(Root root, std::string_view path, const std::vector<NamedValue>& values) {
-  if (!BeginWrite(values.size() == 1 ? "write a value" : "write values")) return false;
+Expected<void> MemorySettingsStore::WriteValues(Root root, std::string_view path,
+                                                const std::vector<NamedValue>& values) {
+  if (Expected<void> allowed = BeginWrite(values.size() == 1 ? "write a value" : "write values"); !allowed)
+    return allowed;
   Key& key = CreateKey(root, path);
   for (const NamedValue& value : values) {
     auto [entry, created] = key.values.try_emplace(FoldName(value.name), value);
     // An existing value keeps the case of its name and takes the new data.
     if (!created) entry->second.value = value.value;
   }
-  return true;
+  return {};
 }
 
-bool MemorySettingsStore::DeleteValue(Root root, std::string_view path, std::string_view name) {
-  if (!BeginWrite("delete a value")) return false;
+Expected<bool> MemorySettingsStore::DeleteValue(Root root, std::string_view path, std::string_view name) {
+  if (Expected<void> allowed = BeginWrite("delete a value"); !allowed) return allowed.failure();
   Key* key = FindKey(root, path);
   return key != nullptr && key->values.erase(FoldName(name)) > 0;
 }

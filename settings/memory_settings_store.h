@@ -19,14 +19,13 @@ namespace ixo::system {
 
 class MemorySettingsStore : public SettingsStore {
  public:
-  bool OpenKey(Root root, std::string_view path, bool create) override;
-  bool DeleteKey(Root root, std::string_view path) override;
-  std::vector<std::string> SubKeys(Root root, std::string_view path) override;
-  std::vector<std::string> ValueNames(Root root, std::string_view path) override;
-  std::optional<SettingsValue> ReadValue(Root root, std::string_view path, std::string_view name) override;
-  bool WriteValues(Root root, std::string_view path, const std::vector<NamedValue>& values) override;
-  bool DeleteValue(Root root, std::string_view path, std::string_view name) override;
-  const std::string& LastError() const override { return last_error_; }
+  Expected<bool> OpenKey(Root root, std::string_view path, bool create) override;
+  Expected<bool> DeleteKey(Root root, std::string_view path) override;
+  Expected<std::vector<std::string>> SubKeys(Root root, std::string_view path) override;
+  Expected<std::vector<std::string>> ValueNames(Root root, std::string_view path) override;
+  Expected<std::optional<SettingsValue>> ReadValue(Root root, std::string_view path, std::string_view name) override;
+  Expected<void> WriteValues(Root root, std::string_view path, const std::vector<NamedValue>& values) override;
+  Expected<bool> DeleteValue(Root root, std::string_view path, std::string_view name) override;
 
   // From now on every change fails, leaves the store as it was and says reason.
   void FailWrites(std::string reason) { write_failure_ = std::move(reason); }
@@ -40,14 +39,13 @@ class MemorySettingsStore : public SettingsStore {
   using Tree = std::map<std::string, Key>;
 
   Tree& TreeOf(Root root) { return trees_[static_cast<size_t>(root)]; }
-  // Clears the last error; false, with the error set, when writes fail.
-  bool BeginWrite(std::string_view doing);
+  // Fails, saying that doing failed, once writes fail.
+  Expected<void> BeginWrite(std::string_view doing) const;
   Key& CreateKey(Root root, std::string_view path);
   Key* FindKey(Root root, std::string_view path);
 
   std::array<Tree, 5> trees_;
   std::optional<std::string> write_failure_;
-  std::string last_error_;
 };
 
 }  // namespace ixo::system

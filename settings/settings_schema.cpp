@@ -1,5 +1,7 @@
 #include "settings/settings_schema.h"
 
+#include <string>
+
 #include "settings/sqlite_statement.h"
 
 namespace ixo::system {
@@ -44,37 +46,29 @@ bool CreateTables(sqlite3* connection) {
          sqlite3_exec(connection, set_version.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-std::string Reason(sqlite3* connection) { return sqlite3_errmsg(connection); }
+Failure Reason(sqlite3* connection) { return Fail(sqlite3_errmsg(connection)); }
 
 }  // namespace
 
-bool PrepareSettingsSchema(sqlite3* connection, std::string& error) {
+Expected<void> PrepareSettingsSchema(sqlite3* connection) {
   int version = 0;
-  if (!ReadVersion(connection, version)) {
-    error = Reason(connection);
-    return false;
-  }
+  if (!ReadVersion(connection, version)) return Reason(connection);
   if (version == 0) {
     // Another engine may be creating the tables right now: take the write lock
     // first and look again under it.
-    if (sqlite3_exec(connection, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-      error = Reason(connection);
-      return false;
-    }
+    if (sqlite3_exec(connection, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return Reason(connection);
     bool created = ReadVersion(connection, version) &&
                    (version != 0 || CreateTables(connection)) &&
                    ReadVersion(connection, version);
     if (!created || sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-      error = Reason(connection);
+      Failure failure = Reason(connection);
       sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
-      return false;
+      return failure;
     }
   }
-  if (version != kSettingsSchemaVersion) {
-    error = "unknown schema version " + std::to_string(version) + " (written by a newer engine?)";
-    return false;
-  }
-  return true;
+  if (version != kSettingsSchemaVersion)
+    return Fail("unknown schema version " + std::to_string(version) + " (written by a newer engine?)");
+  return {};
 }
 
 }  // namespace ixo::system

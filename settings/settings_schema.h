@@ -5,15 +5,15 @@
 
 #include <sqlite3.h>
 
-#include <string>
+#include "base/expected.h"
 
 namespace ixo::system {
 
 // Stored in PRAGMA user_version; 0 is a database with no tables yet.
 inline constexpr int kSettingsSchemaVersion = 1;
 
-// Creates the tables and the five roots when the database is new. False with
-// the reason in error when it cannot, or when the version is unknown.
-bool PrepareSettingsSchema(sqlite3* connection, std::string& error);
+// Creates the tables and the five roots when the database is new. Fails when
+// it cannot, or when the version is unknown.
+Expected<void> PrepareSettingsSchema(sqlite3* connection);
 
 }  // namespace ixo::system

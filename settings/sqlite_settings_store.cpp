@@ -52,19 +52,17 @@ bool IsLockError(int code) {
 
 // Journal in WAL mode so that readers never wait for a writer, sync the log
 // only when it is copied into the database (see the header for what that
-// costs), and make sure the tables exist. Returns why not, or nothing.
-std::string SetUpConnection(sqlite3* connection) {
+// costs), and make sure the tables exist.
+Expected<void> SetUpConnection(sqlite3* connection) {
   {
     // Finalized before the schema's transaction, which cannot commit while a statement runs.
     Statement journal(connection, "PRAGMA journal_mode = WAL");
-    if (journal.Step() != SQLITE_ROW) return sqlite3_errmsg(connection);
-    if (journal.BytesColumn(0) != "wal") return "the database cannot use a write-ahead log";
+    if (journal.Step() != SQLITE_ROW) return Fail(sqlite3_errmsg(connection));
+    if (journal.BytesColumn(0) != "wal") return Fail("the database cannot use a write-ahead log");
   }
   if (sqlite3_exec(connection, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return sqlite3_errmsg(connection);
-  std::string error;
-  if (!PrepareSettingsSchema(connection, error)) return error;
-  return std::string();
+    return Fail(sqlite3_errmsg(connection));
+  return PrepareSettingsSchema(connection);
 }
 
 // Binds ?4 and ?5 of a write of key_values to the value's type and data.
@@ -88,42 +86,42 @@ void BindKeyAndSubKeys(Statement& statement, Root root, const std::string& folde
 SqliteSettingsStore::SqliteSettingsStore(std::filesystem::path database, std::chrono::milliseconds busy_timeout)
     : database_(std::move(database)), busy_timeout_(busy_timeout) {}
 
-bool SqliteSettingsStore::Begin() {
-  last_error_.clear();
-  return connection_ != nullptr || Connect();
+Expected<void> SqliteSettingsStore::Begin() {
+  if (connection_) return {};
+  return Connect();
 }
 
-bool SqliteSettingsStore::Connect() {
-  std::string reason;
+Expected<void> SqliteSettingsStore::Connect() {
+  Expected<Connection> connection = OpenConnection();
+  if (!connection)
+    return Fail("the settings store " + database_.string() + " cannot be opened: " + connection.error());
+  connection_ = std::move(*connection);
+  statements_ = std::make_unique<StatementCache>(connection_.get());
+  return {};
+}
+
+Expected<Connection> SqliteSettingsStore::OpenConnection() {
   std::error_code folder_error;
-  std::filesystem::path folder = database_.parent_path();
+  const std::filesystem::path folder = database_.parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, folder_error);
-  if (folder_error) {
-    reason = "cannot create the folder " + folder.string() + ": " + folder_error.message();
-  } else {
-    sqlite3* opened = nullptr;
-    int result = sqlite3_open_v2(database_.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    Connection connection(opened);
-    if (result != SQLITE_OK) {
-      reason = opened ? sqlite3_errmsg(opened) : "out of memory";
-    } else {
-      sqlite3_extended_result_codes(opened, 1);
-      sqlite3_busy_handler(opened, &SqliteSettingsStore::WaitForLock, this);
-      // Turning a new database to WAL while another engine holds its write
-      // lock fails as busy at once: SQLite does not wait to upgrade the read
-      // the switch began with. Wait and try again here.
-      const auto give_up = std::chrono::steady_clock::now() + busy_timeout_;
-      while (!(reason = SetUpConnection(opened)).empty() && IsLockError(sqlite3_extended_errcode(opened)) &&
-             std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(kLockRetryInterval);
-      if (reason.empty()) {
-        connection_ = std::move(connection);
-        statements_ = std::make_unique<StatementCache>(connection_.get());
-      }
-    }
+  if (folder_error) return Fail("cannot create the folder " + folder.string() + ": " + folder_error.message());
+  sqlite3* opened = nullptr;
+  int result = sqlite3_open_v2(database_.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Connection connection(opened);
+  if (result != SQLITE_OK) return Fail(opened ? sqlite3_errmsg(opened) : "out of memory");
+  sqlite3_extended_result_codes(opened, 1);
+  sqlite3_busy_handler(opened, &SqliteSettingsStore::WaitForLock, this);
+  // Turning a new database to WAL while another engine holds its write lock
+  // fails as busy at once: SQLite does not wait to upgrade the read the switch
+  // began with. Wait and try again here.
+  const auto give_up = std::chrono::steady_clock::now() + busy_timeout_;
+  Expected<void> set_up = SetUpConnection(opened);
+  while (!set_up && IsLockError(sqlite3_extended_errcode(opened)) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(kLockRetryInterval);
+    set_up = SetUpConnection(opened);
   }
-  if (!reason.empty()) last_error_ = "the settings store " + database_.string() + " cannot be opened: " + reason;
-  return connection_ != nullptr;
+  if (!set_up) return set_up.failure();
+  return connection;
 }
 
 // SQLite's own busy timeout sleeps longer and longer between tries, up to
@@ -140,29 +138,28 @@ int SqliteSettingsStore::WaitForLock(void* store, int tries_so_far) {
   return 1;
 }
 
-void SqliteSettingsStore::Fail(std::string_view doing) {
+Failure SqliteSettingsStore::DatabaseFailure(std::string_view doing) const {
   int code = sqlite3_extended_errcode(connection_.get());
   // A step that found the stored keys inconsistent reports no SQLite error.
   std::string reason = code == SQLITE_OK ? "the stored keys are inconsistent" : sqlite3_errmsg(connection_.get());
-  last_error_ = "cannot " + std::string(doing) + " in the settings store " + database_.string() + ": " + reason;
+  std::string message = "cannot " + std::string(doing) + " in the settings store " + database_.string() + ": " + reason;
   if (IsLockError(code))
-    last_error_ += " (another program kept it locked for more than " + std::to_string(busy_timeout_.count()) + " ms)";
+    message += " (another program kept it locked for more than " + std::to_string(busy_timeout_.count()) + " ms)";
+  return Fail(std::move(message));
 }
 
 template <typename Body>
-bool SqliteSettingsStore::InWriteTransaction(std::string_view doing, Body body) {
-  if (!Begin()) return false;
+Expected<void> SqliteSettingsStore::InWriteTransaction(std::string_view doing, Body body) {
+  if (Expected<void> open = Begin(); !open) return open;
   // IMMEDIATE takes the write lock before anything is read, waiting up to the
   // busy timeout for other writers. A deferred transaction would read first
   // and could then fail to upgrade without waiting at all.
-  if (!statements_->Get("BEGIN IMMEDIATE")->Run()) {
-    Fail(doing);
-    return false;
-  }
-  if (body() && statements_->Get("COMMIT")->Run()) return true;
-  Fail(doing);
+  if (!statements_->Get("BEGIN IMMEDIATE")->Run()) return DatabaseFailure(doing);
+  if (body() && statements_->Get("COMMIT")->Run()) return {};
+  // Taken before the rollback, which would replace the connection's error.
+  Failure failure = DatabaseFailure(doing);
   statements_->Get("ROLLBACK")->Run();
-  return false;
+  return failure;
 }
 
 bool SqliteSettingsStore::FindKey(Root root, const std::string& folded_path, std::optional<int64_t>& key) {
@@ -187,25 +184,23 @@ std::optional<int64_t> SqliteSettingsStore::CreateKey(Root root, std::string_vie
   return key;
 }
 
-bool SqliteSettingsStore::OpenKey(Root root, std::string_view path, bool create) {
-  if (create) return InWriteTransaction("create a key", [&] { return CreateKey(root, path).has_value(); });
-  if (!Begin()) return false;
-  std::optional<int64_t> key;
-  if (!FindKey(root, ParseKeyPath(path).folded, key)) {
-    Fail("open a key");
-    return false;
+Expected<bool> SqliteSettingsStore::OpenKey(Root root, std::string_view path, bool create) {
+  if (create) {
+    Expected<void> created = InWriteTransaction("create a key", [&] { return CreateKey(root, path).has_value(); });
+    if (!created) return created.failure();
+    return true;
   }
+  if (Expected<void> open = Begin(); !open) return open.failure();
+  std::optional<int64_t> key;
+  if (!FindKey(root, ParseKeyPath(path).folded, key)) return DatabaseFailure("open a key");
   return key.has_value();
 }
 
-bool SqliteSettingsStore::DeleteKey(Root root, std::string_view path) {
+Expected<bool> SqliteSettingsStore::DeleteKey(Root root, std::string_view path) {
   KeyPath key = ParseKeyPath(path);
-  if (key.names.empty()) {
-    last_error_ = "a root of the settings store cannot be deleted";
-    return false;
-  }
+  if (key.names.empty()) return Fail("a root of the settings store cannot be deleted");
   bool deleted = false;
-  bool done = InWriteTransaction("delete a key", [&] {
+  Expected<void> done = InWriteTransaction("delete a key", [&] {
     Statement values(connection_.get(), "DELETE FROM key_values WHERE key_id IN (" + std::string(kKeyAndSubKeys) + ")");
     Statement keys(connection_.get(), "DELETE FROM keys WHERE id IN (" + std::string(kKeyAndSubKeys) + ")");
     BindKeyAndSubKeys(values, root, key.folded);
@@ -214,51 +209,48 @@ bool SqliteSettingsStore::DeleteKey(Root root, std::string_view path) {
     deleted = sqlite3_changes(connection_.get()) > 0;
     return true;
   });
-  return done && deleted;
+  if (!done) return done.failure();
+  return deleted;
 }
 
-std::vector<std::string> SqliteSettingsStore::Names(std::string_view sql, Root root, std::string_view path) {
+Expected<std::vector<std::string>> SqliteSettingsStore::Names(std::string_view sql, Root root,
+                                                              std::string_view path) {
+  if (Expected<void> open = Begin(); !open) return open.failure();
   std::vector<std::string> names;
-  if (!Begin()) return names;
   StatementCache::Use select = statements_->Get(sql);
   select->BindInteger(1, RootCode(root)).BindText(2, ParseKeyPath(path).folded);
   int result;
   while ((result = select->Step()) == SQLITE_ROW) names.push_back(select->BytesColumn(0));
-  if (result != SQLITE_DONE) {
-    Fail("list a key");
-    names.clear();
-  }
+  if (result != SQLITE_DONE) return DatabaseFailure("list a key");
   return names;
 }
 
-std::vector<std::string> SqliteSettingsStore::SubKeys(Root root, std::string_view path) {
+Expected<std::vector<std::string>> SqliteSettingsStore::SubKeys(Root root, std::string_view path) {
   return Names(kSelectSubKeys, root, path);
 }
 
-std::vector<std::string> SqliteSettingsStore::ValueNames(Root root, std::string_view path) {
+Expected<std::vector<std::string>> SqliteSettingsStore::ValueNames(Root root, std::string_view path) {
   return Names(kSelectValueNames, root, path);
 }
 
-std::optional<SettingsValue> SqliteSettingsStore::ReadValue(Root root, std::string_view path, std::string_view name) {
-  if (!Begin()) return std::nullopt;
+Expected<std::optional<SettingsValue>> SqliteSettingsStore::ReadValue(Root root, std::string_view path,
+                                                                      std::string_view name) {
+  if (Expected<void> open = Begin(); !open) return open.failure();
   StatementCache::Use read = statements_->Get(kReadValue);
   read->BindInteger(1, RootCode(root)).BindText(2, ParseKeyPath(path).folded).BindText(3, FoldName(name));
   int result = read->Step();
-  if (result == SQLITE_DONE) return std::nullopt;
-  if (result != SQLITE_ROW) {
-    Fail("read a value");
-    return std::nullopt;
-  }
+  if (result == SQLITE_DONE) return std::optional<SettingsValue>();
+  if (result != SQLITE_ROW) return DatabaseFailure("read a value");
   switch (read->IntegerColumn(0)) {
-    case kStringCode: return SettingsValue(read->BytesColumn(1));
-    case kIntegerCode: return SettingsValue(static_cast<int32_t>(read->IntegerColumn(1)));
-    case kBytesCode: return SettingsValue(ByteValue{read->BytesColumn(1)});
+    case kStringCode: return std::optional<SettingsValue>(read->BytesColumn(1));
+    case kIntegerCode: return std::optional<SettingsValue>(static_cast<int32_t>(read->IntegerColumn(1)));
+    case kBytesCode: return std::optional<SettingsValue>(ByteValue{read->BytesColumn(1)});
   }
-  last_error_ = "the value " + std::string(name) + " in the settings store has an unknown type";
-  return std::nullopt;
+  return Fail("the value " + std::string(name) + " in the settings store has an unknown type");
 }
 
-bool SqliteSettingsStore::WriteValues(Root root, std::string_view path, const std::vector<NamedValue>& values) {
+Expected<void> SqliteSettingsStore::WriteValues(Root root, std::string_view path,
+                                                const std::vector<NamedValue>& values) {
   return InWriteTransaction(values.size() == 1 ? "write a value" : "write values", [&] {
     std::optional<int64_t> key = CreateKey(root, path);
     if (!key) return false;
@@ -272,16 +264,17 @@ bool SqliteSettingsStore::WriteValues(Root root, std::string_view path, const st
   });
 }
 
-bool SqliteSettingsStore::DeleteValue(Root root, std::string_view path, std::string_view name) {
+Expected<bool> SqliteSettingsStore::DeleteValue(Root root, std::string_view path, std::string_view name) {
   bool deleted = false;
-  bool done = InWriteTransaction("delete a value", [&] {
+  Expected<void> done = InWriteTransaction("delete a value", [&] {
     StatementCache::Use erase = statements_->Get(kDeleteValue);
     erase->BindInteger(1, RootCode(root)).BindText(2, ParseKeyPath(path).folded).BindText(3, FoldName(name));
     if (!erase->Run()) return false;
     deleted = sqlite3_changes(connection_.get()) > 0;
     return true;
   });
-  return done && deleted;
+  if (!done) return done.failure();
+  return deleted;
 }
 
 }  // namespace ixo::system

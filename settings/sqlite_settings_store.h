@@ -4,7 +4,7 @@
 //
 // Commits are not synced to the disk one by one (synchronous=NORMAL): the log
 // is synced when it is copied into the database, at the latest when the last
-// engine closes the store. A write that returned true survives the engine
+// engine closes the store. A write that succeeded survives the engine
 // crashing or being killed; a power cut or a system crash may lose the writes
 // of the last moments, each one whole, but never damages the database.
 // The database is opened at the store's first use rather than when the store is
@@ -35,9 +35,8 @@ inline constexpr std::chrono::microseconds kLockRetryInterval{500};
 class SqliteSettingsStore : public SettingsStore {
  public:
   // The store of this database, opened (or created with its folder) at its
-  // first use. When that fails the store still answers, as an empty store that
-  // cannot be written, and tries to open the database again on each later
-  // operation.
+  // first use. When that fails, the operation fails saying why, and each later
+  // operation tries to open the database again.
   explicit SqliteSettingsStore(std::filesystem::path database,
                                std::chrono::milliseconds busy_timeout = kDefaultBusyTimeout);
   // SQLite keeps a pointer to the store for its busy handler.
@@ -45,34 +44,35 @@ class SqliteSettingsStore : public SettingsStore {
   SqliteSettingsStore& operator=(const SqliteSettingsStore&) = delete;
 
   bool IsOpen() const { return connection_ != nullptr; }
-  // Opens the database now rather than at the first use; false when it cannot
-  // be opened, and LastError() says why.
-  bool OpenNow() { return Begin(); }
+  // Opens the database now rather than at the first use.
+  Expected<void> OpenNow() { return Begin(); }
 
-  bool OpenKey(Root root, std::string_view path, bool create) override;
-  bool DeleteKey(Root root, std::string_view path) override;
-  std::vector<std::string> SubKeys(Root root, std::string_view path) override;
-  std::vector<std::string> ValueNames(Root root, std::string_view path) override;
-  std::optional<SettingsValue> ReadValue(Root root, std::string_view path, std::string_view name) override;
-  bool WriteValues(Root root, std::string_view path, const std::vector<NamedValue>& values) override;
-  bool DeleteValue(Root root, std::string_view path, std::string_view name) override;
-  const std::string& LastError() const override { return last_error_; }
+  Expected<bool> OpenKey(Root root, std::string_view path, bool create) override;
+  Expected<bool> DeleteKey(Root root, std::string_view path) override;
+  Expected<std::vector<std::string>> SubKeys(Root root, std::string_view path) override;
+  Expected<std::vector<std::string>> ValueNames(Root root, std::string_view path) override;
+  Expected<std::optional<SettingsValue>> ReadValue(Root root, std::string_view path, std::string_view name) override;
+  Expected<void> WriteValues(Root root, std::string_view path, const std::vector<NamedValue>& values) override;
+  Expected<bool> DeleteValue(Root root, std::string_view path, std::string_view name) override;
 
  private:
-  // Clears the last error and makes sure the database is open.
-  bool Begin();
-  bool Connect();
+  // Makes sure the database is open.
+  Expected<void> Begin();
+  Expected<void> Connect();
+  // The database opened and ready, created with its folder when missing.
+  Expected<Connection> OpenConnection();
   // SQLite's busy handler: whether to try for the lock once more.
   static int WaitForLock(void* store, int tries_so_far);
-  // Runs body inside a write transaction, rolled back when body or the commit fails.
+  // Runs body inside a write transaction, rolled back when body or the commit
+  // fails. Body returns false when a statement failed.
   template <typename Body>
-  bool InWriteTransaction(std::string_view doing, Body body);
+  Expected<void> InWriteTransaction(std::string_view doing, Body body);
   // False on a database error; key is left empty when the key is missing.
   bool FindKey(Root root, const std::string& folded_path, std::optional<int64_t>& key);
   std::optional<int64_t> CreateKey(Root root, std::string_view path);
-  std::vector<std::string> Names(std::string_view sql, Root root, std::string_view path);
-  // Records why doing failed, from the connection's last error.
-  void Fail(std::string_view doing);
+  Expected<std::vector<std::string>> Names(std::string_view sql, Root root, std::string_view path);
+  // Why doing failed, from the connection's last error.
+  Failure DatabaseFailure(std::string_view doing) const;
 
   std::filesystem::path database_;
   std::chrono::milliseconds busy_timeout_;
@@ -80,7 +80,6 @@ class SqliteSettingsStore : public SettingsStore {
   Connection connection_;
   // Declared after the connection: the statements go before it closes.
   std::unique_ptr<StatementCache> statements_;
-  std::string last_error_;
 };
 
 }  // namespace ixo::system

@@ -16,6 +16,13 @@ std::string KeyOf(EngineWindows& windows, int index, const std::string& name) {
   return WindowPositionKey(header.family_id, header.object_id, index, name);
 }
 
+// One number of a saved position; nothing when it is missing or cannot be
+// read, either of which leaves the window where it is.
+std::optional<int32_t> ReadPositionNumber(system::SettingsStore& store, const std::string& key, const char* name) {
+  Expected<std::optional<int32_t>> number = store.ReadInteger(kUserTree, key, name);
+  return number ? *number : std::nullopt;
+}
+
 }  // namespace
 
 std::string WindowPositionKey(const std::string& family_id, const std::string& object_id, int index,
@@ -33,8 +40,9 @@ bool SaveWindowPosition(EngineWindows& windows, int index, const std::string& na
   if (outer.width == 0 || outer.height == 0) return true;
   const std::vector<system::NamedValue> position{
       {"Top", outer.top}, {"Left", outer.left}, {"Width", outer.width}, {"Height", outer.height}};
-  if (store->WriteValues(kUserTree, KeyOf(windows, index, name), position)) return true;
-  error = store->LastError();
+  Expected<void> saved = store->WriteValues(kUserTree, KeyOf(windows, index, name), position);
+  if (saved) return true;
+  error = saved.error();
   return false;
 }
 
@@ -43,11 +51,12 @@ bool LoadWindowPosition(EngineWindows& windows, int index, const std::string& na
   EngineWindow* window = windows.at(index);
   if (!store || !window) return false;
   const std::string key = KeyOf(windows, index, name);
-  if (!store->OpenKey(kUserTree, key, false)) return false;
-  std::optional<int32_t> left = store->ReadInteger(kUserTree, key, "Left");
-  std::optional<int32_t> top = store->ReadInteger(kUserTree, key, "Top");
-  std::optional<int32_t> width = store->ReadInteger(kUserTree, key, "Width");
-  std::optional<int32_t> height = store->ReadInteger(kUserTree, key, "Height");
+  Expected<bool> saved = store->OpenKey(kUserTree, key, false);
+  if (!saved || !*saved) return false;
+  std::optional<int32_t> left = ReadPositionNumber(*store, key, "Left");
+  std::optional<int32_t> top = ReadPositionNumber(*store, key, "Top");
+  std::optional<int32_t> width = ReadPositionNumber(*store, key, "Width");
+  std::optional<int32_t> height = ReadPositionNumber(*store, key, "Height");
   if (!left || !top || !width || !height || *width == 0 || *height == 0) return false;
   SetOuterRect(windows, *window, {*left, *top, *width, *height});
   StorePosition(*window, *left, *top);

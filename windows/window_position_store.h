@@ -24,7 +24,7 @@ inline constexpr const char* kPositionNotSaved = "The window position cannot be 
 bool SaveWindowPosition(EngineWindows& windows, int index, const std::string& name, std::string& error);
 
 // Moves and sizes the window as saved; false (the window left alone) when
-// nothing complete was saved or the saved size is empty.
+// nothing complete was saved, the store cannot be read, or the saved size is empty.
 bool LoadWindowPosition(EngineWindows& windows, int index, const std::string& name);
 
 }  // namespace ixo

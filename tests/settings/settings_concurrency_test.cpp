@@ -11,12 +11,16 @@
 #include <thread>
 
 #include "tests/settings/settings_folder.h"
+#include "tests/support/expected_assertions.h"
 #include "tests/support/seeded_random.h"
 
 namespace ixo::system {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::Failed;
+using testing_support::Holds;
+using testing_support::Succeeded;
 
 constexpr const char* kKey = "Software\\zodizarez\\Shared";
 
@@ -61,12 +65,14 @@ std::vector<NamedValue> Position(int save) {
 
 // Why the position stored in key is not whole and from one save; empty when it is.
 std::string PositionFault(SqliteSettingsStore& store, const std::string& key) {
-  std::vector<std::string> names = store.ValueNames(Root::kCurrentUser, key);
-  std::optional<int32_t> top = store.ReadInteger(Root::kCurrentUser, key, "Top");
-  if (names.size() != 4 || !top) return key + " holds " + std::to_string(names.size()) + " values";
-  for (const NamedValue& expected : Position(*top)) {
-    if (store.ReadInteger(Root::kCurrentUser, key, expected.name) != std::get<int32_t>(expected.value))
-      return key + ": " + expected.name + " is not from the save that wrote Top = " + std::to_string(*top);
+  Expected<std::vector<std::string>> names = store.ValueNames(Root::kCurrentUser, key);
+  if (!names) return key + ": " + names.error();
+  Expected<std::optional<int32_t>> top = store.ReadInteger(Root::kCurrentUser, key, "Top");
+  if (!top) return key + ": " + top.error();
+  if (names->size() != 4 || !*top) return key + " holds " + std::to_string(names->size()) + " values";
+  for (const NamedValue& expected : Position(**top)) {
+    if (!Holds(store.ReadInteger(Root::kCurrentUser, key, expected.name), std::get<int32_t>(expected.value)))
+      return key + ": " + expected.name + " is not from the save that wrote Top = " + std::to_string(**top);
   }
   return "";
 }
@@ -104,13 +110,15 @@ TEST_F(SettingsConcurrencyTest, TwoProcessesWritingOneKeyAtOnceLoseNothing) {
   }
 
   SqliteSettingsStore store = OpenStore();
-  EXPECT_EQ(store.ValueNames(Root::kCurrentUser, kKey).size(), static_cast<size_t>(kWriters * kWritesEach + 1));
+  Expected<std::vector<std::string>> names = store.ValueNames(Root::kCurrentUser, kKey);
+  ASSERT_TRUE(Succeeded(names));
+  EXPECT_EQ(names->size(), static_cast<size_t>(kWriters * kWritesEach + 1));
   for (int writer = 0; writer < kWriters; ++writer)
     for (int i = 0; i < kWritesEach; ++i)
-      ASSERT_EQ(store.ReadString(Root::kCurrentUser, kKey, WriterValueName(writer, i)), std::to_string(i))
+      ASSERT_TRUE(Holds(store.ReadString(Root::kCurrentUser, kKey, WriterValueName(writer, i)), std::to_string(i)))
           << WriterValueName(writer, i);
-  EXPECT_EQ(store.ReadInteger(Root::kCurrentUser, kKey, "last"), kWritesEach - 1);
-  EXPECT_EQ(store.SubKeys(Root::kCurrentUser, "Software\\zodizarez"), std::vector<std::string>{"Shared"});
+  EXPECT_TRUE(Holds(store.ReadInteger(Root::kCurrentUser, kKey, "last"), kWritesEach - 1));
+  EXPECT_TRUE(Holds(store.SubKeys(Root::kCurrentUser, "Software\\zodizarez"), std::vector<std::string>{"Shared"}));
 }
 
 TEST_F(SettingsConcurrencyTest, FourEnginesSavingPositionsAtOnceLoseNothing) {
@@ -136,8 +144,9 @@ TEST_F(SettingsConcurrencyTest, FourEnginesSavingPositionsAtOnceLoseNothing) {
         bool all_saved = true;
         for (int save = 0; save < kSavesEach; ++save) {
           const std::vector<NamedValue> position = Position(engine * kSavesEach + save);
-          if (store.WriteValues(Root::kCurrentUser, key_of(engine, save), position)) continue;
-          std::fprintf(stderr, "engine %d, save %d: %s\n", engine, save, store.LastError().c_str());
+          Expected<void> saved = store.WriteValues(Root::kCurrentUser, key_of(engine, save), position);
+          if (saved) continue;
+          std::fprintf(stderr, "engine %d, save %d: %s\n", engine, save, saved.error().c_str());
           all_saved = false;
         }
         return all_saved;
@@ -155,8 +164,9 @@ TEST_F(SettingsConcurrencyTest, FourEnginesSavingPositionsAtOnceLoseNothing) {
     for (int engine = 0; engine < kEngines; ++engine) {
       for (int save = 0; save < kSavesEach; ++save) {
         for (const NamedValue& value : Position(engine * kSavesEach + save)) {
-          std::optional<int32_t> stored = store.ReadInteger(Root::kCurrentUser, key_of(engine, save), value.name);
-          lost += stored != std::get<int32_t>(value.value);
+          Expected<std::optional<int32_t>> stored =
+              store.ReadInteger(Root::kCurrentUser, key_of(engine, save), value.name);
+          lost += !stored || *stored != std::get<int32_t>(value.value);
         }
       }
     }
@@ -202,10 +212,14 @@ TEST_F(SettingsConcurrencyTest, AnEngineKilledWhileSavingPositionsNeverLeavesHal
     close(reports[0]);
 
     SqliteSettingsStore store = OpenStore();
-    for (const std::string& name : store.SubKeys(Root::kCurrentUser, pos_key))
+    Expected<std::vector<std::string>> positions = store.SubKeys(Root::kCurrentUser, pos_key);
+    ASSERT_TRUE(Succeeded(positions)) << "after kill " << kill_number;
+    for (const std::string& name : *positions)
       ASSERT_EQ(PositionFault(store, pos_key + "\\" + name), "") << "after kill " << kill_number;
   }
-  EXPECT_EQ(OpenStore().SubKeys(Root::kCurrentUser, pos_key).size(), static_cast<size_t>(kPositions));
+  Expected<std::vector<std::string>> positions = OpenStore().SubKeys(Root::kCurrentUser, pos_key);
+  ASSERT_TRUE(Succeeded(positions));
+  EXPECT_EQ(positions->size(), static_cast<size_t>(kPositions));
   EXPECT_EQ(RawDatabase(DatabasePath()).Query("PRAGMA integrity_check"), "ok");
 }
 
@@ -235,36 +249,34 @@ TEST_F(SettingsConcurrencyTest, AProcessKilledWhileWritingLeavesEveryCommittedVa
   EXPECT_EQ(RawDatabase(DatabasePath()).Query("PRAGMA integrity_check"), "ok");
   SqliteSettingsStore store = OpenStore();
   for (int i = 0; i <= committed; ++i)
-    ASSERT_EQ(store.ReadBytes(Root::kCurrentUser, kKey, "v" + std::to_string(i)), Payload(i)) << i;
-  EXPECT_TRUE(store.WriteString(Root::kCurrentUser, kKey, "after", "written")) << store.LastError();
+    ASSERT_TRUE(Holds(store.ReadBytes(Root::kCurrentUser, kKey, "v" + std::to_string(i)), Payload(i))) << i;
+  EXPECT_TRUE(Succeeded(store.WriteString(Root::kCurrentUser, kKey, "after", "written")));
 }
 
 TEST_F(SettingsConcurrencyTest, AWriteBlockedByAnotherWriterFailsClearlyAndWorksOnceReleased) {
   SqliteSettingsStore store = OpenStore(50ms);
-  ASSERT_TRUE(store.WriteString(Root::kCurrentUser, kKey, "before", "1"));
+  ASSERT_TRUE(Succeeded(store.WriteString(Root::kCurrentUser, kKey, "before", "1")));
 
   // Another connection changes the value and keeps its transaction open.
   RawDatabase blocker(DatabasePath());
   ASSERT_TRUE(blocker.Exec("BEGIN IMMEDIATE; UPDATE key_values SET data = 'uncommitted'"));
 
-  EXPECT_FALSE(store.WriteString(Root::kCurrentUser, kKey, "during", "2"));
-  EXPECT_NE(store.LastError().find("locked"), std::string::npos) << store.LastError();
-  EXPECT_FALSE(store.OpenKey(Root::kCurrentUser, "Software\\Other", true));
+  EXPECT_TRUE(Failed(store.WriteString(Root::kCurrentUser, kKey, "during", "2"), "locked"));
+  EXPECT_TRUE(Failed(store.OpenKey(Root::kCurrentUser, "Software\\Other", true)));
   // Readers are not held up, and see only what was committed.
-  EXPECT_EQ(store.ReadString(Root::kCurrentUser, kKey, "before"), "1");
-  EXPECT_EQ(store.ReadString(Root::kCurrentUser, kKey, "during"), std::nullopt);
+  EXPECT_TRUE(Holds(store.ReadString(Root::kCurrentUser, kKey, "before"), "1"));
+  EXPECT_TRUE(Holds(store.ReadString(Root::kCurrentUser, kKey, "during"), std::nullopt));
 
   ASSERT_TRUE(blocker.Exec("ROLLBACK"));
-  EXPECT_TRUE(store.WriteString(Root::kCurrentUser, kKey, "during", "2")) << store.LastError();
-  EXPECT_EQ(store.LastError(), "");
-  EXPECT_EQ(store.ReadString(Root::kCurrentUser, kKey, "during"), "2");
-  EXPECT_EQ(store.ReadString(Root::kCurrentUser, kKey, "before"), "1");
+  EXPECT_TRUE(Succeeded(store.WriteString(Root::kCurrentUser, kKey, "during", "2")));
+  EXPECT_TRUE(Holds(store.ReadString(Root::kCurrentUser, kKey, "during"), "2"));
+  EXPECT_TRUE(Holds(store.ReadString(Root::kCurrentUser, kKey, "before"), "1"));
   EXPECT_EQ(RawDatabase(DatabasePath()).Query("PRAGMA integrity_check"), "ok");
 }
 
 TEST_F(SettingsConcurrencyTest, AWriteWaitsForAnotherWriterToFinish) {
   SqliteSettingsStore store = OpenStore();
-  ASSERT_TRUE(store.OpenKey(Root::kCurrentUser, kKey, true));
+  ASSERT_TRUE(Holds(store.OpenKey(Root::kCurrentUser, kKey, true), true));
 
   // The other writer holds the lock for a moment, well inside the store's busy timeout.
   std::promise<void> locked;
@@ -276,9 +288,9 @@ TEST_F(SettingsConcurrencyTest, AWriteWaitsForAnotherWriterToFinish) {
     blocker.Exec("COMMIT");
   });
   locked.get_future().wait();
-  EXPECT_TRUE(store.WriteString(Root::kCurrentUser, kKey, "waited", "yes")) << store.LastError();
+  EXPECT_TRUE(Succeeded(store.WriteString(Root::kCurrentUser, kKey, "waited", "yes")));
   other_writer.join();
-  EXPECT_EQ(store.ReadString(Root::kCurrentUser, kKey, "waited"), "yes");
+  EXPECT_TRUE(Holds(store.ReadString(Root::kCurrentUser, kKey, "waited"), "yes"));
 }
 
 TEST_F(SettingsConcurrencyTest, OpeningWaitsForAnotherEngineStillSettingUpTheNewDatabase) {
@@ -296,10 +308,10 @@ TEST_F(SettingsConcurrencyTest, OpeningWaitsForAnotherEngineStillSettingUpTheNew
   });
   locked.get_future().wait();
   SqliteSettingsStore store = OpenStore();
-  (void)store.OpenNow();
+  Expected<void> opened = store.OpenNow();
   other_engine.join();
-  EXPECT_TRUE(store.IsOpen()) << store.LastError();
-  EXPECT_TRUE(store.WriteString(Root::kCurrentUser, kKey, "opened", "yes")) << store.LastError();
+  EXPECT_TRUE(store.IsOpen()) << opened.error();
+  EXPECT_TRUE(Succeeded(store.WriteString(Root::kCurrentUser, kKey, "opened", "yes")));
 }
 
 }  // namespace
