@@ -32,18 +32,15 @@ std::string WindowPositionKey(const std::string& family_id, const std::string& o
   return key + "[Pos]\\" + (name.empty() ? std::to_string(index) : name) + "\\";
 }
 
-bool SaveWindowPosition(EngineWindows& windows, int index, const std::string& name, std::string& error) {
+Expected<void> SaveWindowPosition(EngineWindows& windows, int index, const std::string& name) {
   system::SettingsStore* store = windows.engine.platform.settings;
   EngineWindow* window = windows.at(index);
-  if (!store || !window) return true;
+  if (!store || !window) return {};
   platform::Rect outer = OuterRect(windows, *window);
-  if (outer.width == 0 || outer.height == 0) return true;
+  if (outer.width == 0 || outer.height == 0) return {};
   const std::vector<system::NamedValue> position{
       {"Top", outer.top}, {"Left", outer.left}, {"Width", outer.width}, {"Height", outer.height}};
-  Expected<void> saved = store->WriteValues(kUserTree, KeyOf(windows, index, name), position);
-  if (saved) return true;
-  error = saved.error();
-  return false;
+  return store->WriteValues(kUserTree, KeyOf(windows, index, name), position);
 }
 
 bool LoadWindowPosition(EngineWindows& windows, int index, const std::string& name) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/expected.h"
+
 namespace ixo {
 
 class EngineWindows;
@@ -19,9 +21,9 @@ inline constexpr const char* kPositionNotSaved = "The window position cannot be 
 
 // Writes Left, Top, Width and Height as one write, so that no other engine and
 // no crash ever finds half a position. A window without width or height is not
-// saved, and neither is anything without a store. False, with the store's
-// reason in error, when the store failed to write.
-bool SaveWindowPosition(EngineWindows& windows, int index, const std::string& name, std::string& error);
+// saved, and neither is anything without a store. Fails with the store's
+// reason when the store failed to write.
+Expected<void> SaveWindowPosition(EngineWindows& windows, int index, const std::string& name);
 
 // Moves and sizes the window as saved; false (the window left alone) when
 // nothing complete was saved, the store cannot be read, or the saved size is empty.

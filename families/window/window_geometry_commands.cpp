@@ -87,9 +87,8 @@ Result PosCommand(Target& t) {
     return kNoResult;
   }
   if (how == "save") {
-    std::string error;
-    if (!SaveWindowPosition(t.windows, t.index, t.P(1), error))
-      ReportError(t.engine, message::kPositionNotSaved + error);
+    if (Expected<void> saved = SaveWindowPosition(t.windows, t.index, t.P(1)); !saved)
+      ReportError(t.engine, message::kPositionNotSaved + saved.error());
     return kNoResult;
   }
   if (how == "load") return FlagText(LoadWindowPosition(t.windows, t.index, t.P(1)));
