@@ -1,6 +1,7 @@
 #include "families/time.h"
 
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 #include "families/subcommand_table.h"
@@ -62,12 +63,12 @@ Result ChronoStop(Engine& engine) {
 
 Result ChronoGet(Engine& engine) { return CountText(engine.platform.clock->TickCount()); }
 
+// An impossible date is a failure of the date conversion, which escapes the
+// command: the rest of the line and the running event are abandoned, and the
+// object's "exception" handler hears of it.
 Result DateToNumber(Engine& engine) {
   std::optional<int32_t> day_number = DayNumberOf({Number(engine, 1), Number(engine, 2), Number(engine, 3)});
-  if (!day_number) {
-    ReportError(engine, kInvalidDate);
-    return kNoResult;
-  }
+  if (!day_number) throw std::runtime_error(kInvalidDate);
   return NumberText(*day_number);
 }
 

@@ -111,7 +111,7 @@ TEST(DayNumberTest, KnowsTheGregorianLeapYears) {
     EXPECT_EQ(*DayNumberOf({year + 400, 3, 1}) - *DayNumberOf({year, 3, 1}), 146097) << year;
 }
 
-TEST_F(TimeFamilyTest, ReportsImpossibleDatesWithoutAResult) {
+TEST_F(TimeFamilyTest, ImpossibleDatesEscapeTheCommand) {
   const std::vector<std::vector<std::string>> impossible = {
       {"2000", "13", "1"},  {"2000", "0", "1"},   {"2000", "-1", "1"}, {"2000", "4", "31"},
       {"2000", "1", "32"},  {"2000", "1", "0"},   {"2001", "2", "29"}, {"1900", "2", "29"},
@@ -120,8 +120,29 @@ TEST_F(TimeFamilyTest, ReportsImpossibleDatesWithoutAResult) {
   };
   for (const std::vector<std::string>& parameters : impossible) {
     SCOPED_TRACE(parameters.empty() ? "empty" : parameters[0] + "-" + parameters[1] + "-" + parameters[2]);
-    ExpectReported({"datetonumber"}, parameters, "Invalid date.");
+    try {
+      Time({"datetonumber"}, parameters);
+      ADD_FAILURE() << "no failure escaped";
+    } catch (const std::runtime_error& failure) {
+      EXPECT_STREQ(failure.what(), "Invalid date.");
+    }
   }
+}
+
+// The rest of the line and of the event are abandoned, and "exception" runs
+// with the failure's message as the last error.
+TEST_F(TimeFamilyTest, AnImpossibleDateEndsTheEventAndRaisesException) {
+  Run("event.initialize()\n"
+      "  &day = time.datetonumber(2000,2,30)\n"
+      "  &after = s(1)\n"
+      "event.end()\n"
+      "event.exception()\n"
+      "  &seen = s(1)\n"
+      "event.end()\n");
+  EXPECT_EQ(Var("day"), "<missing>");
+  EXPECT_EQ(Var("after"), "<missing>");
+  EXPECT_EQ(Var("seen"), "1");
+  EXPECT_EQ(engine().context.last_error, "Invalid date.");
 }
 
 TEST_F(TimeFamilyTest, ReportsDayNumbersOutsideTheCalendar) {
