@@ -9,6 +9,7 @@
 #include "package/package_builder.h"
 #include "package/package_format.h"
 #include "package/package_reader.h"
+#include "platform/posix/host_path.h"
 
 namespace ixo {
 
@@ -23,10 +24,12 @@ void MakeWritable(const std::string& path) {
   std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, error);
 }
 
+// source and package_path as scripts write them ("C:\\objects\\", ".\\ball.ixo").
 void Build(Engine& engine, const std::string& source, const std::string& package_path, const std::string& selection,
            const std::string& family_id) {
-  MakeWritable(package_path);
-  if (BuildObjectPackage(engine, source, package_path, selection, false, family_id) == BuildOutcome::kFailed)
+  const std::string package_file = HostPath(package_path);
+  MakeWritable(package_file);
+  if (BuildObjectPackage(engine, HostPath(source), package_file, selection, false, family_id) == BuildOutcome::kFailed)
     ReportError(engine, kLocked);
 }
 
@@ -52,7 +55,7 @@ Result Create(Engine& engine) {
 }
 
 Result HeaderGet(Engine& engine) {
-  Expected<package::PackageHeader> header = package::ReadHeader(engine.slots.P(1));
+  Expected<package::PackageHeader> header = package::ReadHeader(HostPath(engine.slots.P(1)));
   return header ? package::HeaderText(*header) : std::string();
 }
 
@@ -76,8 +79,8 @@ Result CurrentHeaderGet(Engine& engine) {
 Result Extract(Engine& engine) {
   CurrentHeader saved = engine.header;
   ExtractRequest request;
-  request.package_path = engine.slots.P(1);
-  request.destination = engine.slots.P(2);
+  request.package_path = HostPath(engine.slots.P(1));
+  request.destination = HostPath(engine.slots.P(2));
   request.selection = engine.slots.P(3);
   const bool extracted = ExtractPackage(engine, request).ok();
   std::string extracted_family_id = engine.header.extracted_family_id;

@@ -272,6 +272,27 @@ TEST_F(PackageTest, TheIxoFamilyBuildsReadsAndExtracts) {
   EXPECT_NE(AllReports().find("Unknown or incomplete command : "), std::string::npos);
 }
 
+// Paths as scripts write them, with a drive letter, backslashes and any letter
+// case, name the same files for building, reading and extracting.
+TEST_F(PackageTest, TheIxoFamilyTakesPathsAsScriptsWriteThem) {
+  AddFile("c.txt", "hello");
+  Load("event.initialize()\nevent.end()\n");
+  const auto script_path = [](std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return "C:" + path;
+  };
+  EXPECT_EQ(Command({"ixo", "create"}, {script_path(Source()), script_path(PackagePath())}), Result(""));
+  EXPECT_TRUE(fs::exists(PackagePath()));
+  std::string upper_path = script_path(PackagePath());
+  std::transform(upper_path.begin(), upper_path.end(), upper_path.begin(), ::toupper);
+  Result header = Command({"ixo", "header", "get"}, {upper_path});
+  ASSERT_TRUE(header);
+  EXPECT_NE(*header, "");
+  EXPECT_EQ(Command({"ixo", "extract"}, {script_path(PackagePath()), script_path(Out()), ""}), Result("1"));
+  EXPECT_EQ(ReadAll(Out() + "c.txt"), "hello");
+  EXPECT_TRUE(reports().empty()) << AllReports();
+}
+
 }  // namespace
 }  // namespace ixo
 
