@@ -22,8 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
-
 std::string Trimmed(std::string text) {
   const char* blanks = " \t\r\n";
   text.erase(0, text.find_first_not_of(blanks));
@@ -71,8 +69,8 @@ void RestartOnce(Engine& engine, const RunArguments& arguments, const std::strin
   engine.platform.process_starter->Start(arguments.program, {package, "/norestart"});
 }
 
-// The package cannot be run at all: the message box says why, and so does the
-// error stream, for a user who started the engine from a terminal.
+// The package cannot be run at all: the error stream says why, for a user who
+// started the engine from a terminal, and so does the message box.
 void CannotRun(Engine& engine, const std::string& text) {
   if (engine.hooks.on_error_report) {
     std::string line = text;
