@@ -2,6 +2,7 @@
 // its own, and the object runs its events with a bounded number of lines.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <sstream>
 #include <string>
 
@@ -24,9 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ixo::LoadScriptLines(engine, ixo::DecodeScriptFile(std::string(reinterpret_cast<const char*>(data), size)));
 
   engine.context.line_budget = kLineBudget;
+  // Lines and events run here outside a host, so this harness stands in for the
+  // host's exception hook: an error a command lets escape (an impossible date,
+  // a picture that cannot be decoded) abandons what was running, as it does there.
+  const auto guarded = [](const auto& run) {
+    try {
+      run();
+    } catch (const std::exception&) {
+    }
+  };
   for (int i = 0; i < engine.script.line_count() && !engine.context.shutting_down; ++i) {
     std::string line = engine.script.line(i).text;
-    ixo::EvaluateLine(engine, line, true);
+    guarded([&] { ixo::EvaluateLine(engine, line, true); });
     engine.context.abort_line = false;
     engine.context.rerun = false;
   }
@@ -36,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   runner.Run(60000);
   for (const ixo::HeaderEntry& event : engine.script.events()) {
     if (engine.context.shutting_down) break;
-    ixo::RaiseEvent(engine, event.name, true, 0, false);
+    guarded([&] { ixo::RaiseEvent(engine, event.name, true, 0, false); });
   }
   return 0;
 }
