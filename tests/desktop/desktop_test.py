@@ -541,15 +541,18 @@ class Cases:
             except Failure as failure:
                 raise Failure(f"{failure}: {len(wrong)} pixels differ, first (at, seen, expected): {wrong[:5]}") from None
 
-    def window_at(self, ids, place, what):
-        """The one of the windows ids whose top-left corner is at place."""
+    def window_at(self, ids, place, what, desktop=None):
+        """The one of the windows ids whose top-left corner is at place (on this
+        case's desktop unless another is given)."""
+        desktop = desktop or self.desktop
+
         def probe():
-            found = [window for window in ids if (self.desktop.geometry(window) or ())[:2] == place]
+            found = [window for window in ids if (desktop.geometry(window) or ())[:2] == place]
             return found[0] if found else None
         try:
             return wait_until(probe, CHANGE_TIMEOUT, f"{what} at {place}")
         except Failure as failure:
-            raise Failure(f"{failure}; the windows are at {[self.desktop.geometry(w) for w in ids]}") from None
+            raise Failure(f"{failure}; the windows are at {[desktop.geometry(w) for w in ids]}") from None
 
     def test_shapes_are_the_outlines_of_a_picture_and_a_polygon(self):
         width, height = len(SHAPE_PICTURE[0]), len(SHAPE_PICTURE)
@@ -631,7 +634,10 @@ class Cases:
             for desktop, which in [(self.desktop, "with openbox"), (bare, "without a window manager")]:
                 engine = Engine(desktop, self.engine_path, self.packages["behind"], self.work)
                 try:
-                    engine.find_windows(3)
+                    ids = engine.find_windows(3)
+                    for place, what in [((100, 100), "the green window"), ((120, 120), "the frame"),
+                                        ((300, 120), "the round window")]:
+                        self.window_at(ids, place, f"{which}: {what}", desktop)
                     seen = {}
 
                     def probe():
@@ -644,7 +650,11 @@ class Cases:
                         wait_until(probe, CHANGE_TIMEOUT, f"the holes to show the green window behind {which}")
                     except Failure as failure:
                         expected = {what: colour for _, what, colour in table}
-                        raise Failure(f"{failure}: seen {seen}, expected {expected}") from None
+                        states = [desktop.run("xwininfo", "-id", window).split("Map State: ")[-1].split()[0:1]
+                                  for window in ids]
+                        stacking = desktop.run("xprop", "-root", "_NET_CLIENT_LIST_STACKING").strip()
+                        raise Failure(f"{failure}: seen {seen}, expected {expected}; windows {ids} "
+                                      f"map states {states}, stacking {stacking}") from None
                     check(not engine.stderr(), f"{which}: error reports: {engine.stderr()}")
                 finally:
                     engine.close()
