@@ -127,9 +127,17 @@ int RunBuild(const Arguments& arguments) {
   }
   fs::path staging = *staging_folder;
   std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(source_folder))
-    if (entry.is_regular_file() && entry.path().extension() != ".ixs" && entry.path().filename() != kManifestName)
-      fs::copy_file(entry.path(), staging / entry.path().filename(), error);
+  // A resource that cannot be copied would be missing from the package: the
+  // build stops instead.
+  for (const fs::directory_entry& entry : fs::directory_iterator(source_folder)) {
+    if (!entry.is_regular_file() || entry.path().extension() == ".ixs" || entry.path().filename() == kManifestName)
+      continue;
+    if (!fs::copy_file(entry.path(), staging / entry.path().filename(), error)) {
+      std::cerr << "ixo: cannot read " << entry.path().string() << ": " << error.message() << "\n";
+      fs::remove_all(staging, error);
+      return kExitFailure;
+    }
+  }
   std::ofstream(staging / "identity.vexe", std::ios::binary) << script_file;
 
   const PackageIdentity package_identity{header->family_id, header->object_id, header->creator_id,
