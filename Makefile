@@ -3,29 +3,41 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test sanitize-test fuzz fuzz-ci clean
+.PHONY: all deps run-deps run-build configure build run test sanitize-test fuzz fuzz-ci clean
 
 all: build
 
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
 
-$(BUILD_DIR)/build.ninja:
-	cmake -S . -B $(BUILD_DIR) -G Ninja
+# `make run` needs the engine, the tool and the examples only: it installs and
+# builds no more than those (a build folder configured for tests stays so).
+run-deps:
+	@scripts/install-deps.sh run
 
-configure: deps $(BUILD_DIR)/build.ninja
+run-build: run-deps
+	@[ -f $(BUILD_DIR)/build.ninja ] || cmake -S . -B $(BUILD_DIR) -G Ninja -DIXO_BUILD_TESTS=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target ixoengine ixo example_hello example_ball
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DIXO_BUILD_TESTS=ON
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # On a desktop the ball appears on the screen (close it with Escape or a right
-# click); without a display it runs on the headless host for a minute of virtual time.
-run: build
+# click); without a display it runs on the headless host for a minute of
+# virtual time and says what it did.
+run: run-build
 	@if [ -n "$$DISPLAY" ]; then \
 	  $(BUILD_DIR)/app/ixoengine $(BUILD_DIR)/examples/ball.ixo; \
 	else \
-	  echo "No display: running the ball on the headless host for a minute of virtual time."; \
-	  $(BUILD_DIR)/app/ixoengine --headless --run-for 60000 --dump-vars $(BUILD_DIR)/examples/ball.ixo; \
+	  echo "No display: the ball runs on the headless host, a virtual desktop in memory, for a minute."; \
+	  bounces=$$($(BUILD_DIR)/app/ixoengine --headless --run-for 60000 --dump-vars $(BUILD_DIR)/examples/ball.ixo \
+	             | sed -n 's/^bounces\[0\]=//p'); \
+	  echo "It was thrown at the start, flew across the 1024x768 screen and bounced off its edges $${bounces:-0} times."; \
+	  echo "On a desktop (a terminal with DISPLAY set), run make run again: the ball appears on the screen;"; \
+	  echo "drag it and let go to throw it, and end it with Escape or a right click."; \
 	fi
 
 test: build

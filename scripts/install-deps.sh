@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, and only those that are missing.
+# Installs the Debian packages that are missing, and only those:
+#   install-deps.sh run    what building the engine, the tool and the examples needs
+#   install-deps.sh test   that and what the tests, the fuzzers and the benchmarks need (the default)
 # Runs apt-get through sudo when not root; refreshes the package lists once before installing.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev googletest libbenchmark-dev
-  clang libclang-rt-14-dev
-  tcl
-  xvfb openbox xdotool x11-utils x11-apps python3
-  libgtk-3-dev libx11-dev
-  libxext-dev libnotify-dev libxtst-dev
+  libgtk-3-dev libx11-dev libxext-dev libnotify-dev
   libsqlite3-dev
   libjpeg62-turbo-dev libpango1.0-dev libcairo2-dev libfontconfig-dev fonts-dejavu fonts-liberation
-  libpixman-1-dev
 )
+if [ "${1:-test}" != run ]; then
+  packages+=(
+    libgtest-dev googletest libbenchmark-dev
+    clang libclang-rt-14-dev
+    tcl
+    xvfb openbox xdotool x11-utils x11-apps python3 libxtst-dev
+    libpixman-1-dev
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do
