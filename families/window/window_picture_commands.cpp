@@ -31,19 +31,26 @@ Expected<std::vector<uint8_t>> ReadBytes(Engine& engine, const std::string& scri
   throw std::runtime_error("The picture " + path + " cannot be read.");
 }
 
+// The first picture of an icon file's bytes at the size of icons, in 24 bits.
+std::optional<graphics::Image> IconOfBytes(const std::vector<uint8_t>& bytes) {
+  std::optional<graphics::Image> icon = graphics::DecodeIcon(bytes, kIconSize, kIconSize);
+  if (icon) icon->ConvertTo(24);
+  return icon;
+}
+
 }  // namespace
 
 std::optional<graphics::Image> LoadIconPicture(Engine& engine, const std::string& path) {
   Expected<std::vector<uint8_t>> bytes = ReadBytes(engine, path);
   if (!bytes) return std::nullopt;
-  std::optional<graphics::Image> icon = graphics::DecodeIcon(*bytes, kIconSize, kIconSize);
-  if (icon) icon->ConvertTo(24);
-  return icon;
+  return IconOfBytes(*bytes);
 }
 
+// A missing file changes nothing; one that is not an icon escapes the command.
 Result IconCommand(Target& t) {
-  if (!ReadBytes(t.engine, t.P(1))) return kNoResult;
-  std::optional<graphics::Image> icon = LoadIconPicture(t.engine, t.P(1));
+  Expected<std::vector<uint8_t>> bytes = ReadBytes(t.engine, t.P(1));
+  if (!bytes) return kNoResult;
+  std::optional<graphics::Image> icon = IconOfBytes(*bytes);
   if (!icon) CannotDecode(t.P(1));
   if (platform::WindowFrames* frames = t.engine.platform.frames) frames->SetIcon(t.native(), icon->view());
   return kNoResult;
