@@ -17,6 +17,7 @@
 #include "tests/support/memory_environment.h"
 #include "tests/support/script_test.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/expected_assertions.h"
 
 namespace ixo {
 namespace {
@@ -81,9 +82,8 @@ TEST_F(ExtractionFaultTest, AFailedWriteLeavesNothingHalfWrittenAndTheEarlierFil
     SCOPED_TRACE(c.what);
     const fs::path destination = Destination(c.what);
     test::FaultyFileSystem files(disk_, c.plan);
-    Expected<package::ExtractionReport> report = package::ExtractFiles(files, Package(), destination.string() + "/", "");
-    EXPECT_FALSE(report);
-    EXPECT_NE(report.error().find(c.reason), std::string::npos) << report.error();
+    EXPECT_TRUE(testing_support::Failed(package::ExtractFiles(files, Package(), destination.string() + "/", ""),
+                                        c.reason));
     EXPECT_EQ(ReadAll(destination / "big.txt"), "the earlier big.txt");
     EXPECT_EQ(ReadAll(destination / "first.txt"), "whole");
     EXPECT_EQ(Names(destination), (std::set<std::string>{"big.txt", "first.txt"})) << "no temporary is left";
@@ -109,9 +109,7 @@ TEST_F(ExtractionFaultTest, AStartingObjectWhoseExtractionFailsLeavesNoFolderBeh
   ExtractRequest request;
   request.package_path = Package();
   request.make_extraction_folder = true;
-  Expected<void> extracted = ExtractPackage(engine(), request);
-  EXPECT_FALSE(extracted);
-  EXPECT_NE(extracted.error().find("big.txt__"), std::string::npos) << extracted.error();
+  EXPECT_TRUE(testing_support::Failed(ExtractPackage(engine(), request), "big.txt__"));
   EXPECT_TRUE(fs::is_empty(root_ / "tmp" / "zodizarez"));
 }
 

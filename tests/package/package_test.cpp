@@ -19,6 +19,7 @@
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/script_test.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/expected_assertions.h"
 
 namespace ixo {
 namespace {
@@ -195,9 +196,7 @@ TEST_F(PackageTest, DamagedDirectoriesAreRefusedBeforeAnythingIsWritten) {
         Case{"size past the end",
              HandMadePackage({{"a.txt", "a"}}, {.count_text = "1", .size_texts = {"999999999999"}})}}) {
     WriteAll(PackagePath(), c.bytes);
-    Expected<package::ExtractionReport> report = package::ExtractFiles(Files(), PackagePath(), Out(), "");
-    EXPECT_FALSE(report) << c.what;
-    EXPECT_FALSE(report.error().empty()) << c.what;
+    EXPECT_TRUE(testing_support::Failed(package::ExtractFiles(Files(), PackagePath(), Out(), ""))) << c.what;
     EXPECT_TRUE(fs::is_empty(Out())) << c.what;
   }
 }
@@ -225,9 +224,7 @@ TEST_F(PackageTest, ExtractingIntoAFreshFolderRemembersTheHeader) {
   EXPECT_FALSE(fs::exists(folder));
 
   request.package_path = PackagePath() + ".missing";
-  extracted = ExtractPackage(engine(), request);
-  EXPECT_FALSE(extracted);
-  EXPECT_NE(extracted.error().find(".missing"), std::string::npos) << extracted.error();
+  EXPECT_TRUE(testing_support::Failed(ExtractPackage(engine(), request), ".missing"));
 }
 
 TEST(UniqueIdTest, FollowsThePatternAndTheGenerator) {

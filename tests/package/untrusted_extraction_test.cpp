@@ -15,6 +15,7 @@
 #include "tests/support/memory_environment.h"
 #include "tests/support/script_test.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/expected_assertions.h"
 
 namespace ixo {
 namespace {
@@ -167,10 +168,9 @@ TEST_F(UntrustedExtractionTest, DamagedStreamsAreErrorsWithNothingPartialLeft) {
                         Case{"one byte missing", stream.substr(0, stream.size() - 1)},
                         Case{"no header", stream.substr(0, 3)}, Case{"wrong magic byte", "X" + stream.substr(1)}}) {
     WriteAll(PackagePath(), HandMadePackage({{"first.txt", "whole"}, {"big.txt__", c.stored}}, {.object_id = "OBJ"}));
-    Expected<package::ExtractionReport> report =
-        package::ExtractFiles(*engine().platform.files, PackagePath(), Out(), "");
-    EXPECT_FALSE(report) << c.what;
-    EXPECT_NE(report.error().find("big.txt__"), std::string::npos) << c.what << ": " << report.error();
+    EXPECT_TRUE(testing_support::Failed(package::ExtractFiles(*engine().platform.files, PackagePath(), Out(), ""),
+                                        "big.txt__"))
+        << c.what;
     EXPECT_FALSE(fs::exists(Out() + "big.txt")) << c.what;
     EXPECT_EQ(CountEntries(Out()), 1u) << c.what;  // first.txt alone, no temporary
     fs::remove(Out() + "first.txt");
