@@ -2,20 +2,12 @@
 
 #include <ostream>
 
-#include "app/script_memory_limit.h"
+#include "app/system_services.h"
 #include "families/families.h"
-#include "interp/engine.h"
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/gtk_message_box.h"
-#include "platform/posix/posix_environment.h"
-#include "platform/posix/posix_file_system.h"
-#include "platform/posix/posix_working_directory.h"
 #include "platform/posix/spawn_process_starter.h"
 #include "platform/posix/system_clock.h"
-#include "platform/posix/system_wall_clock.h"
-#include "settings/ixo_home.h"
-#include "settings/sqlite_settings_store.h"
-#include "windows/engine_windows.h"
 
 namespace ixo {
 
@@ -29,11 +21,7 @@ int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
   platform::GtkMessageBox message_box;
   platform::SystemClock clock;
   platform::SpawnProcessStarter process_starter;
-  platform::PosixEnvironment environment;
-  platform::SystemWallClock wall_clock;
-  platform::PosixWorkingDirectory working_directory;
-  platform::PosixFileSystem files;
-  system::SqliteSettingsStore settings(system::IxoHome(environment) / system::kSettingsDatabaseName);
+  SystemServices system_services;
   const PlatformServices services{
       .message_box = &message_box,
       .clock = &clock,
@@ -42,23 +30,20 @@ int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
       .timers = desktop.get(),
       .input = desktop.get(),
       .process_starter = &process_starter,
-      .environment = &environment,
-      .wall_clock = &wall_clock,
-      .working_directory = &working_directory,
-      .files = &files,
+      .environment = &system_services.environment,
+      .wall_clock = &system_services.wall_clock,
+      .working_directory = &system_services.working_directory,
+      .files = &system_services.files,
       .frames = desktop.get(),
       .stacking = desktop.get(),
       .shapes = desktop.get(),
       .monitors = desktop.get(),
       .status_icons = desktop.get(),
       .app_bars = desktop.get(),
-      .settings = &settings,
+      .settings = &system_services.settings,
   };
   Engine engine(services, StandardFamilies());
-  ApplyScriptMemoryLimit(engine, err);
-  // An object's author sees the reports in the terminal the object was started from.
-  engine.hooks.on_error_report = [&err](const std::string& report) { err << report << "\n\n" << std::flush; };
-  EngineWindows& windows = CreateEngineWindows(engine);
+  EngineWindows& windows = PrepareEngine(engine, err);
   return RunObjectPackage(engine, windows, arguments, [&] { desktop->RunMessageLoop(); }) ? 0 : 1;
 }
 

@@ -4,7 +4,6 @@
 #include <iterator>
 #include <ostream>
 
-#include "app/script_memory_limit.h"
 #include "families/families.h"
 #include "interp/messages.h"
 #include "interp/script_file.h"
@@ -26,22 +25,20 @@ HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, const Famil
       .timers = &desktop_,
       .input = &desktop_,
       .process_starter = &process_starter_,
-      .environment = &environment_,
-      .wall_clock = &wall_clock_,
-      .working_directory = &working_directory_,
-      .files = &files_,
+      .environment = &system_.environment,
+      .wall_clock = &system_.wall_clock,
+      .working_directory = &system_.working_directory,
+      .files = &system_.files,
       .frames = &desktop_,
       .stacking = &desktop_,
       .shapes = &desktop_,
       .monitors = &desktop_,
       .status_icons = &desktop_,
       .app_bars = &desktop_,
-      .settings = &settings_,
+      .settings = &system_.settings,
   };
   engine_ = std::make_unique<Engine>(services, families);
-  ApplyScriptMemoryLimit(*engine_, err);
-  engine_->hooks.on_error_report = [&err](const std::string& report) { err << report << "\n\n" << std::flush; };
-  windows_ = &CreateEngineWindows(*engine_);
+  windows_ = &PrepareEngine(*engine_, err);
 }
 
 void HeadlessRunner::Run(std::optional<uint64_t> run_for_ms) {

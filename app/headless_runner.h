@@ -11,17 +11,12 @@
 #include <vector>
 
 #include "app/object_run.h"
+#include "app/system_services.h"
 #include "interp/engine.h"
 #include "platform/headless/headless_message_box.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/headless/virtual_desktop.h"
-#include "platform/posix/posix_environment.h"
-#include "platform/posix/posix_file_system.h"
-#include "platform/posix/posix_working_directory.h"
 #include "platform/posix/spawn_process_starter.h"
-#include "platform/posix/system_wall_clock.h"
-#include "settings/ixo_home.h"
-#include "settings/sqlite_settings_store.h"
 #include "windows/engine_windows.h"
 
 namespace ixo {
@@ -65,11 +60,7 @@ class HeadlessRunner {
   platform::VirtualDesktop desktop_;
   // A restarted run stays headless.
   platform::SpawnProcessStarter process_starter_{{"--headless"}};
-  platform::PosixEnvironment environment_;
-  platform::SystemWallClock wall_clock_;
-  platform::PosixWorkingDirectory working_directory_;
-  platform::PosixFileSystem files_;
-  system::SqliteSettingsStore settings_{system::IxoHome(environment_) / system::kSettingsDatabaseName};
+  SystemServices system_;
   std::unique_ptr<Engine> engine_;
   EngineWindows* windows_ = nullptr;  // kept in the engine's extension store
 };

@@ -1,0 +1,33 @@
+// What both hosts take from this system as it is, and what both do with a new
+// engine before it runs an object.
+#pragma once
+
+#include <ostream>
+
+#include "interp/engine.h"
+#include "platform/posix/posix_environment.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_working_directory.h"
+#include "platform/posix/system_wall_clock.h"
+#include "settings/ixo_home.h"
+#include "settings/sqlite_settings_store.h"
+#include "windows/engine_windows.h"
+
+namespace ixo {
+
+// The environment, the wall clock, the current folder, the files, and the
+// settings store in the engine's own folder (opened at first use).
+struct SystemServices {
+  platform::PosixEnvironment environment;
+  platform::SystemWallClock wall_clock;
+  platform::PosixWorkingDirectory working_directory;
+  platform::PosixFileSystem files;
+  system::SqliteSettingsStore settings{system::IxoHome(environment) / system::kSettingsDatabaseName};
+};
+
+// Sets the memory limit from the environment, sends error reports to err (an
+// object's author sees them in the terminal the engine was started from) and
+// makes the engine windows' table.
+EngineWindows& PrepareEngine(Engine& engine, std::ostream& err);
+
+}  // namespace ixo
