@@ -29,6 +29,10 @@ import traceback
 
 SCREEN = (1024, 768)
 WINDOW_TIMEOUT = 10.0  # seconds for a window to appear: a hang guard
+# Seconds for the window manager to take the screen: a hang guard too, but its
+# first start on a fresh machine, beside the memory-hungry tests, has taken
+# over ten seconds.
+WINDOW_MANAGER_TIMEOUT = 60.0
 CHANGE_TIMEOUT = 10.0  # seconds for input to show in a window: a hang guard (sanitizer builds on busy machines are slow)
 EXIT_TIMEOUT = 10.0    # seconds for an engine to end when asked
 BALL_REST_TIMEOUT = 15.0  # seconds for the ball thrown at start to come to rest
@@ -142,7 +146,7 @@ class Desktop:
             ["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(self.work, "openbox.log"), "w"), preexec_fn=die_with_parent))
         wait_until(lambda: "window id #" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-                   WINDOW_TIMEOUT, "openbox to manage the screen")
+                   WINDOW_MANAGER_TIMEOUT, "openbox to manage the screen")
 
     def stop(self):
         for process in reversed(self.processes):
