@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "base/charset.h"
+#include "platform/desktop/device_pixels.h"
 #include "platform/desktop/key_map.h"
 #include "platform/desktop/native_window.h"
 
@@ -178,7 +179,10 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
   if (window->picture) {
+    // On a scaled desktop GDK has scaled cr already: each logical pixel of the
+    // picture becomes a block of device pixels, kept crisp.
     cairo_set_source_surface(cr, window->picture, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
   }
   return TRUE;
@@ -193,19 +197,17 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
   // Places are read from the server as they are now: a top-level window's on
   // the screen (the event's own numbers can be relative to a window manager's
   // frame), a control's from its parent's client area.
-  Point place{event->x, event->y};
   Display* display = gdk_x11_get_default_xdisplay();
   ::Window child = 0;
-  if (!window->parent) {
-    XTranslateCoordinates(display, window->id, DefaultRootWindow(display), 0, 0, &place.x, &place.y, &child);
-  } else {
-    XTranslateCoordinates(display, window->id, window->parent, 0, 0, &place.x, &place.y, &child);
-    // Only the engine places a control: GTK still takes it for a top-level
-    // window and may put it where it last saw it on the screen.
-    if (place.x != before.left || place.y != before.top) {
-      XMoveWindow(display, window->id, before.left, before.top);
-      place = {before.left, before.top};
-    }
+  Point device;
+  XTranslateCoordinates(display, window->id, window->parent ? window->parent : DefaultRootWindow(display), 0, 0,
+                        &device.x, &device.y, &child);
+  Point place = ToLogical(device);
+  // Only the engine places a control: GTK still takes it for a top-level
+  // window and may put it where it last saw it on the screen.
+  if (window->parent && (place.x != before.left || place.y != before.top)) {
+    XMoveWindow(display, window->id, ToDevice(before.left), ToDevice(before.top));
+    place = {before.left, before.top};
   }
   // While a move or resize of the engine's is unconfirmed, an answer that does
   // not match it belongs to an earlier request (a window shown and then sized at
@@ -582,7 +584,8 @@ Size GtkDesktop::ScreenSize() {
     gdk_monitor_get_geometry(monitor, &area);
     return {area.width, area.height};
   }
-  return {DisplayWidth(display_, DefaultScreen(display_)), DisplayHeight(display_, DefaultScreen(display_))};
+  return {ToLogical(DisplayWidth(display_, DefaultScreen(display_))),
+          ToLogical(DisplayHeight(display_, DefaultScreen(display_)))};
 }
 
 WindowHit GtkDesktop::WindowAt(Point position) {
@@ -593,7 +596,8 @@ WindowHit GtkDesktop::WindowAt(Point position) {
   WindowHit hit;
   // Down the tree of windows at that point: window manager frames, then ours,
   // then any control inside it.
-  while (XTranslateCoordinates(display_, root, parent, position.x, position.y, &x, &y, &child) && child) {
+  const Point device{ToDevice(position.x), ToDevice(position.y)};
+  while (XTranslateCoordinates(display_, root, parent, device.x, device.y, &x, &y, &child) && child) {
     if (hit.window) {
       hit.child_control = true;
       break;
@@ -643,7 +647,7 @@ const GtkDesktop::PointerState& GtkDesktop::Pointer() {
   int root_x = 0, root_y = 0, window_x = 0, window_y = 0;
   unsigned int mask = 0;
   XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &root_x, &root_y, &window_x, &window_y, &mask);
-  pointer_ = {{root_x, root_y}, mask};
+  pointer_ = {ToLogical(Point{root_x, root_y}), mask};
   pointer_read_at_ = dispatch_count_;
   return pointer_;
 }

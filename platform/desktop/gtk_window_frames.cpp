@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "base/charset.h"
+#include "platform/desktop/device_pixels.h"
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/native_window.h"
 
@@ -109,7 +110,9 @@ FrameExtents GtkDesktop::Frame(WindowId id) {
   // Left, right, top, bottom, as the window manager publishes them.
   std::vector<unsigned long> extents = CardinalProperty(display_, id, "_NET_FRAME_EXTENTS", XA_CARDINAL);
   if (extents.size() < 4) return {};
-  const auto side = [&](size_t index) { return static_cast<int>(std::min<unsigned long>(extents[index], 4096)); };
+  const auto side = [&](size_t index) {
+    return ToLogical(static_cast<int>(std::min<unsigned long>(extents[index], 4096)));
+  };
   return {side(0), side(2), side(1), side(3)};
 }
 

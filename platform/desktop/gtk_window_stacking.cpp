@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "base/charset.h"
+#include "platform/desktop/device_pixels.h"
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/native_window.h"
 
@@ -190,9 +191,10 @@ void GtkDesktop::SetParent(WindowId id, WindowId parent_id) {
   const bool mapped = gtk_widget_get_mapped(window->widget);
   const bool was_managed = !window->parent;
   // Where the window is on the screen now, to keep it there as a top-level window.
-  int screen_x = 0, screen_y = 0;
+  Point on_screen;
   ::Window unused = 0;
-  XTranslateCoordinates(display_, id, DefaultRootWindow(display_), 0, 0, &screen_x, &screen_y, &unused);
+  XTranslateCoordinates(display_, id, DefaultRootWindow(display_), 0, 0, &on_screen.x, &on_screen.y, &unused);
+  on_screen = ToLogical(on_screen);
 
   // The window manager must let go of the window before it changes hands, and
   // must not take a control for a window of its own.
@@ -202,24 +204,19 @@ void GtkDesktop::SetParent(WindowId id, WindowId parent_id) {
 
   // A top-level window keeps its numbers, now counted from the parent's client
   // area; they are read from the server, which knows them for certain.
-  if (was_managed) {
-    window->bounds.left = screen_x;
-    window->bounds.top = screen_y;
+  if (was_managed || !parent) {
+    window->bounds.left = on_screen.x;
+    window->bounds.top = on_screen.y;
   }
   window->parent = parent_id;
-  if (parent) {
-    XReparentWindow(display_, id, parent_id, window->bounds.left, window->bounds.top);
-  } else {
-    XReparentWindow(display_, id, DefaultRootWindow(display_), screen_x, screen_y);
-    window->bounds.left = screen_x;
-    window->bounds.top = screen_y;
-  }
+  XReparentWindow(display_, id, parent ? parent_id : DefaultRootWindow(display_), ToDevice(window->bounds.left),
+                  ToDevice(window->bounds.top));
   XSync(display_, False);
   gtk_window_move(GTK_WINDOW(window->widget), window->bounds.left, window->bounds.top);
   if (mapped) gtk_widget_show(window->widget);
   // GTK places a top-level window on the screen when it maps it; a control's
   // place is set in its parent after that.
-  if (parent) XMoveWindow(display_, id, window->bounds.left, window->bounds.top);
+  if (parent) XMoveWindow(display_, id, ToDevice(window->bounds.left), ToDevice(window->bounds.top));
   XFlush(display_);
 }
 

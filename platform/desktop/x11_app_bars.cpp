@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/desktop/device_pixels.h"
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/native_window.h"
 
@@ -120,8 +121,9 @@ void GtkDesktop::SetAppBarPosition(WindowId id, ScreenEdge edge, Rect strip) {
   if (!window || !window->app_bar) return;
   window->app_bar_edge = edge;
   window->app_bar_strip = strip;
+  // Struts count device pixels from the edges of the whole X screen.
   const Size screen{DisplayWidth(display_, DefaultScreen(display_)), DisplayHeight(display_, DefaultScreen(display_))};
-  const std::array<long, 12> strut = StrutOf(edge, strip, screen);
+  const std::array<long, 12> strut = StrutOf(edge, ToDevice(strip), screen);
   XChangeProperty(display_, id, XInternAtom(display_, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(strut.data()), 12);
   XChangeProperty(display_, id, XInternAtom(display_, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/desktop/device_pixels.h"
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/native_window.h"
 
@@ -27,8 +28,9 @@ void ApplyShape(Display* display, const GtkDesktop::NativeWindow& window) {
   }
   std::vector<XRectangle> rectangles;
   rectangles.reserve(window.shape->size());
-  for (const Rect& rect : *window.shape) {
-    if (rect.width <= 0 || rect.height <= 0) continue;
+  for (const Rect& logical : *window.shape) {
+    if (logical.width <= 0 || logical.height <= 0) continue;
+    const Rect rect = ToDevice(logical);
     // X rectangles hold 16 bits: larger ones are cut to what a window can be.
     const auto coordinate = [](int value) { return static_cast<short>(std::clamp(value, -32768, 32767)); };
     const auto extent = [](int value) { return static_cast<unsigned short>(std::min(value, 65535)); };

@@ -665,6 +665,55 @@ class Cases:
         finally:
             bare.stop()
 
+    def test_a_desktop_scale_of_two_doubles_every_pixel(self):
+        # The script counts in logical pixels; the X server shows each as a
+        # 2x2 block: the window is twice as large, every pixel of the picture
+        # and of the hole a crisp block; the pointer is where the script sees
+        # it and drags the window as far as it went.
+        scale = 2
+        red, black, white = (255, 0, 0), (0, 0, 0), (255, 255, 255)
+        # (a logical pixel of the window, what it is, the colour of its block)
+        table = [((9, 5), "left of the column", red), ((10, 5), "the one-pixel column", black),
+                 ((11, 5), "right of the column", red), ((20, 10), "the hole's first pixel", white),
+                 ((23, 13), "the hole's last pixel", white), ((24, 13), "right of the hole", red),
+                 ((39, 29), "the last pixel", red)]
+        engine = Engine(self.desktop, self.engine_path, self.packages["scaled"], self.work,
+                        env=dict(self.desktop.env, GDK_SCALE=str(scale)))
+        try:
+            window = engine.find_window()
+            left, top, _, _ = self.desktop.wait_geometry(
+                window, lambda *g: g == (200, 200, 80, 60), "the 40x30 window at 100,100 as 80x60 at 200,200")
+            self.desktop.xdotool("mousemove", 0, 0)
+            seen = {}
+
+            def probe():
+                _, _, pixel = self.desktop.screen_pixels()
+                seen.clear()
+                for (x, y), what, _ in table:
+                    seen[what] = {pixel(left + x * scale + dx, top + y * scale + dy)
+                                  for dy in range(scale) for dx in range(scale)}
+                return all(seen[what] == {colour} for _, what, colour in table)
+
+            try:
+                wait_until(probe, CHANGE_TIMEOUT, "every pixel shown as a block of its own colour")
+            except Failure as failure:
+                raise Failure(f"{failure}: seen {seen}") from None
+            self.desktop.xdotool("mousemove", left + 70, top + 50)
+            self.desktop.wait_geometry(window, lambda x, y, w, h: h == 40 * scale,
+                                       "the pointer coming in to make the window 40 logical pixels high")
+            self.press_and_move((left + 10, top + 10), (100, 60), 0.5)
+            self.desktop.wait_geometry(window, lambda x, y, w, h: abs(x - 300) <= 2 and abs(y - 260) <= 2,
+                                       "a drag by 100,60 to move the window by as much")
+            x, y, _, _ = self.desktop.geometry(window)
+            self.desktop.xdotool("mousemove", x + 10, y + 10, "click", 1)
+            monitor_width = SCREEN[0] // scale
+            self.desktop.wait_geometry(window, lambda x, y, w, h: w == monitor_width // 8 * scale,
+                                       f"a click to make the window an eighth of the {monitor_width} logical pixels "
+                                       "of its monitor wide")
+            check(not engine.stderr(), f"error reports: {engine.stderr()}")
+        finally:
+            engine.close()
+
     def test_saved_position_is_where_the_next_run_starts(self):
         home = tempfile.mkdtemp(dir=self.work, prefix="home-")
         default, saved = (150, 150, 80, 60), (600, 400, 90, 70)
