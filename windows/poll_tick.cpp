@@ -93,17 +93,26 @@ void PollTick(EngineWindows& windows) {
 
 void UpdatePolling(EngineWindows& windows) {
   bool any = false;
+  bool newly_polled = false;
   for (int index = 0; index < windows.high_water; ++index) {
     EngineWindow* window = windows.at(index);
     if (!window) continue;
+    const bool was_polled = window->polled;
     window->polled = NeedsPolling(windows, *window);
     any = any || window->polled;
+    newly_polled = newly_polled || (window->polled && !was_polled);
   }
+  const bool global_clicks_were_polled = windows.global_clicks_polled;
   windows.global_clicks_polled = windows.high_water > 0 && windows.at(0) && GlobalClicksWanted(windows);
   any = any || windows.global_clicks_polled;
+  newly_polled = newly_polled || (windows.global_clicks_polled && !global_clicks_were_polled);
 
   if (any && !windows.poll_timer) {
-    windows.poll_timer = windows.timers.StartTimer(kPollIntervalMs, [&windows] { PollTick(windows); });
+    windows.poll_timer = windows.timers.StartPointerTimer(kPollIntervalMs, [&windows] { PollTick(windows); });
+  } else if (any && newly_polled) {
+    // The timer may sleep while the pointer rests: a tick must look at once at
+    // what is newly watched, the pointer perhaps already over that window.
+    windows.timers.WakePointerTimer(windows.poll_timer);
   } else if (!any && windows.poll_timer) {
     windows.timers.StopTimer(windows.poll_timer);
     windows.poll_timer = 0;

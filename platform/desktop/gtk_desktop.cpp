@@ -59,12 +59,6 @@ std::vector<unsigned long> CardinalProperty(_XDisplay* display, unsigned long wi
   return values;
 }
 
-struct GtkDesktop::Timer {
-  GtkDesktop* desktop = nullptr;
-  TimerId id = 0;
-  std::function<void()> on_tick;
-};
-
 namespace {
 
 MouseButton ButtonOf(guint button) {
@@ -381,6 +375,7 @@ Expected<std::unique_ptr<GtkDesktop>> GtkDesktop::Open() {
   unsigned long atom = XInternAtom(display, "_IXO_MESSAGE", False);
   std::unique_ptr<GtkDesktop> desktop(new GtkDesktop(display, atom));
   desktop->WatchDesktopChanges();
+  desktop->WatchPointer();
   return desktop;
 }
 
@@ -393,6 +388,7 @@ GtkDesktop::~GtkDesktop() {
   if (idle_source_) g_source_remove(idle_source_);
   while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
   StopNotifications();
+  StopWatchingPointer();
 }
 
 void GtkDesktop::WatchDesktopChanges() {
@@ -426,10 +422,12 @@ WindowId GtkDesktop::CreateWindow(WindowListener& listener) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   if (!object_name_.empty()) gtk_window_set_wmclass(GTK_WINDOW(widget), object_name_.c_str(), "ixoengine");
   G_GNUC_END_IGNORE_DEPRECATIONS
-  // Property changes let FocusNow read the server's time.
+  // Property changes let FocusNow read the server's time; crossings wake the
+  // pointer timers (x11_pointer_timers.cpp).
   gtk_widget_add_events(widget, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                     GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
-                                    GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK | GDK_PROPERTY_CHANGE_MASK);
+                                    GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK | GDK_PROPERTY_CHANGE_MASK |
+                                    GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
   using namespace window_signals;
   NativeWindow* raw = window.get();
   g_signal_connect(widget, "button-press-event", G_CALLBACK(OnButtonPress), raw);
@@ -469,6 +467,7 @@ void GtkDesktop::DestroyWindow(WindowId id) {
   gdk_window_remove_filter(gtk_widget_get_window(window->widget), window_signals::OnXEvent, window.get());
   g_signal_handlers_disconnect_by_data(window->widget, window.get());
   gtk_widget_destroy(window->widget);
+  WakePointerTimers();
 }
 
 void GtkDesktop::Show(WindowId id) {
@@ -484,6 +483,8 @@ void GtkDesktop::Hide(WindowId id) {
   if (!window || !window->visible) return;
   window->visible = false;
   gtk_widget_hide(window->widget);
+  // The pointer may have been over it; the server may not say so to a hidden window.
+  WakePointerTimers();
 }
 
 bool GtkDesktop::IsVisible(WindowId id) {

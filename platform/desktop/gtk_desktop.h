@@ -1,10 +1,11 @@
 // The desktop host's window system: GTK 3 windows on X11 (Xlib for what GDK
 // lacks: the pointer and keyboard state, the window under a point, the private
 // messages between engines, shapes, struts, other programs' windows). Frames,
-// stacking, shapes, monitors, status icons and app bars each live in a file of
-// their own beside gtk_desktop.cpp. The GLib main loop is the message loop: timers are
-// timeout sources, idle processing is an idle source added after every
-// notification and removed when it answers "done".
+// stacking, shapes, monitors, status icons, app bars and the timers that watch
+// the pointer each live in a file of their own beside gtk_desktop.cpp. The GLib
+// main loop is the message loop: timers are timeout sources, idle processing is
+// an idle source added after every notification and removed when it answers
+// "done".
 #pragma once
 
 #include <cstdint>
@@ -69,6 +70,16 @@ class GtkDesktop : public WindowSystem,
   // Timers
   TimerId StartTimer(uint32_t interval_ms, std::function<void()> on_tick) override;
   void StopTimer(TimerId timer) override;
+  // Pointer timers (x11_pointer_timers.cpp)
+  TimerId StartPointerTimer(uint32_t interval_ms, std::function<void()> on_tick) override;
+  void WakePointerTimer(TimerId timer) override;
+  // Something the pointer did, or a change to the windows, may have changed
+  // what lies under the pointer: every pointer timer ticks soon.
+  void WakePointerTimers();
+  // Whether the pointer's doings are reported, so that pointer timers may sleep.
+  bool PointerWatched() const { return pointer_watched_; }
+  int XInputOpcode() const { return xinput_opcode_; }
+  bool AnyButtonHeld();
 
   // InputState
   Point PointerPosition() override;
@@ -148,6 +159,8 @@ class GtkDesktop : public WindowSystem,
   };
   const PointerState& Pointer();
   void WatchDesktopChanges();
+  void WatchPointer();
+  void StopWatchingPointer();
 
   _XDisplay* display_;
   unsigned long message_atom_;
@@ -163,6 +176,8 @@ class GtkDesktop : public WindowSystem,
   PointerState pointer_;
   std::string object_name_;  // what new windows are named after
   int key_being_pressed_ = 0;  // the virtual key whose press is being dispatched
+  int xinput_opcode_ = 0;
+  bool pointer_watched_ = false;
 };
 
 }  // namespace ixo::platform

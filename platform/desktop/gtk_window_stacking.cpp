@@ -218,6 +218,8 @@ void GtkDesktop::SetParent(WindowId id, WindowId parent_id) {
   // place is set in its parent after that.
   if (parent) XMoveWindow(display_, id, ToDevice(window->bounds.left), ToDevice(window->bounds.top));
   XFlush(display_);
+  // Whether the pointer is over the window or over a control in it may have changed.
+  WakePointerTimers();
 }
 
 }  // namespace ixo::platform

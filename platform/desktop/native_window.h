@@ -1,9 +1,10 @@
-// The desktop host's record of one engine window, shared by the files that
-// implement GtkDesktop's services. Private to platform/desktop.
+// The desktop host's record of one engine window and of one timer, shared by
+// the files that implement GtkDesktop's services. Private to platform/desktop.
 #pragma once
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,16 @@ struct GtkDesktop::NativeWindow {
   Rect app_bar_strip;
 
   ~NativeWindow();
+};
+
+// A timer: a GLib timeout, or for a pointer timer a source of its own that
+// sleeps while the pointer does nothing (x11_pointer_timers.cpp).
+struct GtkDesktop::Timer {
+  GtkDesktop* desktop = nullptr;
+  TimerId id = 0;
+  std::function<void()> on_tick;
+  GSource* pointer_source = nullptr;  // only for a pointer timer; owned by the main context
+  uint32_t interval_ms = 0;
 };
 
 // Shows or hides a window without telling the engine, for changes the window
