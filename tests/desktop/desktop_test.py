@@ -460,6 +460,64 @@ class Cases:
             time.sleep(0.3)
             check(self.desktop.geometry(window)[2] == 120, "a drag was taken for a click")
 
+    def test_pointer_handlers_hear_the_pointer_come_go_and_click(self):
+        # The hover object counts its pointer events in its title. Each step
+        # starts with the pointer at rest, so only the step itself can wake the
+        # engine: (what the step does, its pointer actions with pauses in
+        # seconds between them, the counts of enter, exit, global click and
+        # global right click after it, whether "before global right click" has
+        # been raised by then). The counts must be exact: an event too many
+        # shows in the steps that follow.
+        inside, outside, elsewhere = (350, 300), (600, 600), (700, 100)
+        table = [
+            ("the pointer comes in", [("mousemove", *inside)], (1, 0, 0, 0), False),
+            ("the pointer goes out", [("mousemove", *outside)], (1, 1, 0, 0), False),
+            ("a click away from the object", [("mousemove", *elsewhere), ("mousedown", 1), 0.2, ("mouseup", 1)],
+             (1, 1, 0, 0), False),
+            ("a press on the object let go outside it",
+             [("mousemove", *inside), ("mousedown", 1), 0.2, ("mousemove", *outside), 0.2, ("mouseup", 1)],
+             (2, 2, 1, 0), False),
+            ("a right click on the object", [("mousemove", *inside), ("mousedown", 3), 0.2, ("mouseup", 3)],
+             (3, 2, 1, 1), True),
+            ("a press away from the object carried across it",
+             [("mousemove", *outside), 0.2, ("mousemove", *elsewhere), ("mousedown", 1), 0.2, ("mousemove", *inside),
+              0.2, ("mousemove", *outside), 0.2, ("mouseup", 1)],
+             (4, 4, 2, 1), True),
+            # A disabled window takes no input, and GTK tells it nothing of the pointer either.
+            ("disabled by a key", [("windowfocus", "--sync", "WINDOW"), ("key", "a")], (4, 4, 2, 1), True),
+            ("the pointer comes into the disabled object", [("mousemove", 350, 270)], (5, 4, 2, 1), True),
+            ("the pointer leaves the disabled object", [("mousemove", *outside)], (5, 5, 2, 1), True),
+        ]
+        self.desktop.xdotool("mousemove", *outside)
+        with self.running("hover") as hover:
+            window = hover.window
+            self.desktop.wait_geometry(window, lambda x, y, w, h: (x, y, w, h) == (300, 250, 100, 100),
+                                       "the object placed")
+            seen = []
+
+            def counts():
+                seen.append(self.desktop.run("xdotool", "getwindowname", window).split())
+                words = seen[-1]
+                if len(words) != 10 or words[::2] != ["enter", "exit", "click", "right", "before"]:
+                    return None
+                return tuple(int(word) for word in words[1:8:2]), int(words[9]) > 0
+
+            for what, actions, expected, before in table:
+                time.sleep(0.3)  # the pointer at rest
+                for action in actions:
+                    if isinstance(action, float):
+                        time.sleep(action)
+                    else:
+                        self.desktop.xdotool(*(window if word == "WINDOW" else word for word in action))
+                try:
+                    wait_until(lambda: counts() == (expected, before), CHANGE_TIMEOUT,
+                               f"{what}: the counts enter, exit, click, right {expected}")
+                except Failure as failure:
+                    raise Failure(f"{failure}; the title is {' '.join(seen[-1])!r}") from None
+                if what == "disabled by a key":
+                    self.desktop.wait_geometry(window, lambda x, y, w, h: h == 50, "a key to disable the object")
+            check(not hover.stderr(), f"error reports: {hover.stderr()}")
+
     def test_keys_reach_keyboard_down_with_their_codes(self):
         # xdotool key names and the code the object must see for the last key
         # pressed; shift does not change a letter's code.
