@@ -518,6 +518,22 @@ class Cases:
                     self.desktop.wait_geometry(window, lambda x, y, w, h: h == 50, "a key to disable the object")
             check(not hover.stderr(), f"error reports: {hover.stderr()}")
 
+    def test_a_window_that_starts_to_watch_the_pointer_finds_it_already_inside(self):
+        # The pointer rests inside before the window has a handler for it; a key
+        # gives it one, and nothing the pointer does tells the engine to look.
+        with self.running("latecomer") as latecomer:
+            window = latecomer.window
+            self.desktop.wait_geometry(window, lambda x, y, w, h: (x, y, w, h) == (300, 250, 100, 100),
+                                       "the object placed")
+            self.desktop.xdotool("mousemove", 350, 300)
+            time.sleep(0.3)
+            check(self.desktop.geometry(window)[3] == 100, "the pointer was seen before the window watched it")
+            self.desktop.xdotool("windowfocus", "--sync", window)
+            self.desktop.xdotool("key", "a")
+            self.desktop.wait_geometry(window, lambda x, y, w, h: h == 60,
+                                       "the pointer found inside once the window watches it")
+            check(not latecomer.stderr(), f"error reports: {latecomer.stderr()}")
+
     def test_keys_reach_keyboard_down_with_their_codes(self):
         # xdotool key names and the code the object must see for the last key
         # pressed; shift does not change a letter's code.
