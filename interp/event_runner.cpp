@@ -11,14 +11,6 @@ namespace ixo {
 
 namespace {
 
-// A labelled line assigns its result to the variable its label names; the label
-// may itself hold nested expressions, evaluated now.
-void AssignToLabel(Engine& engine, const std::string& label, const std::string& value) {
-  std::string target = label;
-  Result evaluated = EvaluateLine(engine, target, false);
-  if (evaluated) AssignVariable(engine, *evaluated, value);
-}
-
 // The lines of the running event, from the current one until it ends.
 void RunLines(Engine& engine) {
   ExecutionContext& context = engine.context;
@@ -47,8 +39,9 @@ void RunLines(Engine& engine) {
 
     // The label read is that of the line where execution stands after the command.
     if (context.current_line >= 0 && context.current_line < script.line_count() && result) {
-      const std::string& label = script.line(context.current_line).label;
-      if (!label.empty()) AssignToLabel(engine, label, *result);
+      // A labelled line assigns its result to the variable its label names.
+      if (!script.line(context.current_line).label.empty())
+        engine.decoded_lines.AssignToLabel(engine, context.current_line, *result);
     }
     if (context.current_line == -1 || context.closing) return;
     if (++context.current_line >= script.line_count()) {
