@@ -13,9 +13,9 @@
 # rewritten with "&size = s(N)" for its line "&size = s(1)", Tcl and Lua take N
 # as their argument. The ratios at growing sizes show whether our time grows as
 # theirs does.
-# Each side runs RUNS times (default 3), taking turns, and the best wall time is
-# shown: the least disturbed by other work on the machine. It includes process
-# start-up, which the "startup" row measures on its own.
+# Each side runs RUNS times (default 3), taking turns, and the least processor
+# time is shown: the least disturbed by other work on the machine. It includes
+# process start-up, which the "startup" row measures on its own.
 # Every side must store the same result (ours: the variable "result" from
 # --dump-vars; Tcl and Lua: the last line they print). Exits 1 when any result
 # differs or a run fails, 2 when the engine, tclsh or lua5.4 is missing.
@@ -50,14 +50,15 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
 # Runs a command once with its output in $scratch/SIDE.out and SIDE.err and
-# prints its wall time in milliseconds; returns 1 when the command fails.
+# prints the processor time it took (user and system) in milliseconds; returns
+# 1 when the command fails. Processor time rather than wall time: on a machine
+# shared with other work a run also waits for a processor, and that wait says
+# nothing about the program.
 time_ms() {
-  local side=$1 start end
+  local side=$1 TIMEFORMAT='%3U %3S'
   shift
-  start=$(date +%s%N)
-  "$@" >"$scratch/$side.out" 2>"$scratch/$side.err" || return 1
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
+  { time "$@" >"$scratch/$side.out" 2>"$scratch/$side.err"; } 2>"$scratch/$side.time" || return 1
+  awk '{ printf "%d\n", ($1 + $2) * 1000 }' "$scratch/$side.time"
 }
 
 smallest() { printf '%s\n' "$@" | sort -n | head -n 1; }
