@@ -88,8 +88,11 @@ printf '\n'
 failed=0
 for name in "${workloads[@]}"; do
   for size in "${sizes[@]}"; do
-    # Start-up does not grow: it runs once.
-    [[ "$name" = startup && "$size" != "${sizes[0]}" ]] && continue
+    # Start-up does not grow: it runs once, at size 1.
+    if [[ "$name" = startup ]]; then
+      [[ "$size" != "${sizes[0]}" ]] && continue
+      size=1
+    fi
     script=$(sized_script "$name" "$size") || { failed=1; continue; }
     # The sides take turns so that a change in machine load hits all alike.
     declare -A times=()

@@ -25,9 +25,14 @@ uint8_t CountUsed(const Slots& slots) {
 }
 
 // A spliced value with these bytes changes where the next nested expression lies.
-bool ChangesNesting(const std::string& value) {
-  return std::memchr(value.data(), token::kNestOpen, value.size()) ||
-         std::memchr(value.data(), token::kNestClose, value.size());
+bool ChangesNesting(std::string_view value) {
+  if (value.size() > 32) {
+    return std::memchr(value.data(), token::kNestOpen, value.size()) ||
+           std::memchr(value.data(), token::kNestClose, value.size());
+  }
+  for (char c : value)
+    if (c == token::kNestOpen || c == token::kNestClose) return true;
+  return false;
 }
 
 Kind KindOf(std::string_view inner) {
@@ -41,21 +46,6 @@ Result SplitAndDispatchTo(Engine& engine, std::string_view command, bool family_
   SplitCommand(engine, command);
   return DispatchTo(engine, family);
 }
-
-// Gives back the room a plan took on the stack of expression growths, also when
-// a failure escapes from a command.
-class GrowthFrame {
- public:
-  GrowthFrame(std::vector<int>& growth, size_t count) : growth_(growth), base_(growth.size()) {
-    growth_.resize(base_ + count, 0);
-  }
-  ~GrowthFrame() { growth_.resize(base_); }
-  int& operator[](size_t k) { return growth_[base_ + k]; }
-
- private:
-  std::vector<int>& growth_;
-  size_t base_;
-};
 
 }  // namespace
 
@@ -98,56 +88,62 @@ Result LineCache::Run(Engine& engine, int line) {
 // places the plan knows. Each splice moves what follows it: `shift` is how much
 // longer the text before the next expression's closing byte has become, and an
 // expression's opening byte has moved by that less what grew inside it.
+// Values are spliced straight from where they are (a variable's element, a
+// flag) without a copy of their own.
 Result LineCache::RunPlan(Engine& engine, LinePlan& plan) {
   ExecutionContext& context = engine.context;
   std::string& text = context.work_buffer;
   const size_t count = plan.expressions.size();
-  GrowthFrame growth(growth_, count);
+  // A run that another run interrupts is abandoned, so one growth per expression is enough.
+  for (PlannedExpression& expression : plan.expressions) expression.growth = 0;
   long shift = 0;
   for (size_t k = 0; k < count; ++k) {
     PlannedExpression& expression = plan.expressions[k];
     context.evaluation_start = -1;
-    const size_t open = expression.open + shift - growth[k];
+    const size_t open = expression.open + shift - expression.growth;
     const size_t close = expression.close + shift;
     std::string_view inner = std::string_view(text).substr(open + 1, close - open - 1);
     Kind kind = expression.kind == Kind::kUndecided ? KindOf(inner) : expression.kind;
 
     const uint64_t generation = context.run_generation;
-    Result value;
+    Result result;  // a value with no other home
+    std::string_view value;
     if (kind == Kind::kCondition) {
-      value = FlagText(EvaluateCondition(engine, inner.substr(1)));
+      value = EvaluateCondition(engine, inner.substr(1)) ? "1" : "0";
+    } else if (kind == Kind::kVariable && expression.element >= 0) {
+      int variable = expression.variable.Find(engine.variables, expression.variable_name);
+      value = ElementView(engine.variables, variable, expression.element);
     } else if (kind == Kind::kVariable) {
-      value = expression.element >= 0
-                  ? ReadElement(engine.variables, expression.variable.Find(engine.variables, expression.variable_name),
-                                expression.element)
-                  : ReadVariable(engine, inner.substr(1));
+      result = ReadVariable(engine, inner.substr(1));
+      if (result) value = *result;
     } else {
       context.evaluation_start = static_cast<int>(open);
       context.evaluation_end = static_cast<int>(close);
-      value = SplitAndDispatchTo(engine, inner, expression.family_known && expression.kind == Kind::kCommand,
-                                 expression.family);
+      result = SplitAndDispatchTo(engine, inner, expression.family_known && expression.kind == Kind::kCommand,
+                                  expression.family);
       if (context.abort_line) {
         context.abort_line = false;
         return kNoResult;
       }
       if (generation != context.run_generation) return kNoResult;
+      if (result) value = *result;
     }
 
     const size_t replaced = close + 1 - open;
-    const size_t spliced = value ? value->size() : 0;
-    if (text.size() - replaced + spliced >= kWorkBufferSize) {
+    if (text.size() - replaced + value.size() >= kWorkBufferSize) {
       ReportError(engine, message::kLineTooLong);
       return kNoResult;
     }
-    text.replace(open, replaced, value ? *value : std::string());
+    text.replace(open, replaced, value);
     // Another run took the work buffer over while a condition or a reference was
     // evaluated, or the value brought nesting bytes: the plan no longer describes
     // the text, and the long way goes on from here.
-    if (generation != context.run_generation || (value && ChangesNesting(*value)))
+    if (generation != context.run_generation || ChangesNesting(value))
       return EvaluateLine(engine, text, true, static_cast<int>(k + 1));
-    const long grown = static_cast<long>(spliced) - static_cast<long>(expression.close - expression.open + 1);
-    shift += static_cast<long>(spliced) - static_cast<long>(replaced);
-    if (expression.parent >= 0) growth[expression.parent] += static_cast<int>(grown);
+    shift += static_cast<long>(value.size()) - static_cast<long>(replaced);
+    if (expression.parent >= 0)
+      plan.expressions[expression.parent].growth +=
+          static_cast<long>(value.size()) - static_cast<long>(expression.close - expression.open + 1);
   }
   context.evaluation_start = -1;
   return SplitAndDispatchTo(engine, text, plan.family_known, plan.family);

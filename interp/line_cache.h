@@ -60,9 +60,6 @@ class LineCache {
   Result RunPlan(Engine& engine, LinePlan& plan);
 
   std::vector<CachedLine> lines_;
-  // Per expression of the running plan: how much longer the expressions nested
-  // in it have made it (negative: shorter).
-  std::vector<int> growth_;
 };
 
 }  // namespace ixo

@@ -48,6 +48,9 @@ struct PlannedExpression {
   // (nullptr: a function call) is known.
   bool family_known = false;
   FamilyHandler family = nullptr;
+  // While the plan runs: how much longer the expressions nested in this one
+  // have made it so far (negative: shorter).
+  long growth = 0;
 };
 
 struct LinePlan {

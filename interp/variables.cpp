@@ -306,9 +306,14 @@ bool IsPlainElementReference(std::string_view reference, std::string_view& name,
 
 Result ReadElement(const VariableTable& variables, int variable, int element) {
   if (variable < 0 || element < 0) return kNoResult;
+  return std::string(ElementView(variables, variable, element));
+}
+
+std::string_view ElementView(const VariableTable& variables, int variable, int element) {
+  if (variable < 0 || element < 0) return {};
   const std::vector<std::string>& elements = variables.at(variable).elements;
-  return static_cast<size_t>(element) < elements.size() ? elements[element].substr(0, kWorkBufferSize)
-                                                        : std::string();
+  if (static_cast<size_t>(element) >= elements.size()) return {};
+  return std::string_view(elements[element]).substr(0, kWorkBufferSize);
 }
 
 Result ReadVariable(Engine& engine, std::string_view reference) {

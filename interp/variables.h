@@ -147,6 +147,8 @@ bool IsPlainElementReference(std::string_view reference, std::string_view& name,
 // The value of an element as ReadVariable gives it: no result for a missing
 // variable (index -1), "" past the end of the array.
 Result ReadElement(const VariableTable& variables, int variable, int element);
+// The same without a copy, for splicing at once; no result reads as "".
+std::string_view ElementView(const VariableTable& variables, int variable, int element);
 
 // Stores value where the reference points; returns the variable index, or -1
 // when nothing was stored (the error is reported).
