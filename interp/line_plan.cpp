@@ -47,8 +47,9 @@ void Classify(std::string_view text, const FamilyTable& families, PlannedExpress
 }  // namespace
 
 int VariableSlot::Find(const VariableTable& table, std::string_view name) {
-  if (index_ >= 0 && index_ < table.count() && table.at(index_).name == name) return index_;
+  if (layout_ == table.layout()) return index_;
   index_ = table.Find(name);
+  layout_ = table.layout();
   return index_;
 }
 

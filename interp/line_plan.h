@@ -16,15 +16,15 @@ namespace ixo {
 
 class VariableTable;
 
-// A variable index remembered for one name. It is checked against the name of
-// the variable at that index on every use, so a table that lost or moved
-// variables since is noticed and the name looked up again.
+// A variable index (or -1, none) remembered for one name. It holds while no
+// variable has been made or erased since; after that the name is looked up again.
 class VariableSlot {
  public:
   int Find(const VariableTable& table, std::string_view name);
 
  private:
   int index_ = -1;
+  uint64_t layout_ = ~uint64_t{0};
 };
 
 // One nested expression: bytes 14 and 15 at open and close in the line's text.

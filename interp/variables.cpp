@@ -89,6 +89,7 @@ int VariableTable::FindOrCreate(std::string_view name, bool* created) {
   if (!budget_.TryCharge(cost)) return -1;
   try {
     variables_.push_back({std::string(name), {std::string()}});
+    ++layout_;
     try {
       index_by_name_.emplace(name, count() - 1);
     } catch (...) {
@@ -107,6 +108,7 @@ void VariableTable::Erase(int index) {
   budget_.Release(VariableBytes(variables_[index]));
   index_by_name_.erase(variables_[index].name);
   variables_.erase(variables_.begin() + index);
+  ++layout_;
   for (size_t i = index; i < variables_.size(); ++i) index_by_name_[variables_[i].name] = static_cast<int>(i);
 }
 

@@ -58,6 +58,9 @@ class VariableTable {
   void Erase(int index);
 
   int count() const { return static_cast<int>(variables_.size()); }
+  // Changes whenever a variable is made or erased, and only then: an index
+  // found for a name while it is unchanged is still that name's index.
+  uint64_t layout() const { return layout_; }
   const Variable& at(int index) const { return variables_[index]; }
 
   // Stores text at an element, growing the array with "" elements as needed.
@@ -125,6 +128,7 @@ class VariableTable {
   // Texts up to this length live inside their slot and take no memory of their own.
   const size_t inline_capacity_ = std::string().capacity();
   std::vector<Variable> variables_;
+  uint64_t layout_ = 0;
   std::unordered_map<std::string, int, NameHash, std::equal_to<>> index_by_name_;
   static constexpr size_t kRecentNames = 64;
   mutable std::array<int, kRecentNames> recent_{};
