@@ -30,10 +30,15 @@ void RunLines(Engine& engine) {
     context.rerun = false;
     Result result = engine.decoded_lines.Run(engine, context.current_line);
     context.abort_line = false;
-    // A function call or return has put another line into the work buffer.
+    // A function call or return has put another line into the work buffer. The
+    // first line of a called function is that line as written, which its plan knows.
     while (context.rerun) {
       context.rerun = false;
-      result = EvaluateLine(engine, context.work_buffer, true);
+      const int line = context.current_line;
+      if (line >= 0 && line < script.line_count() && context.work_buffer == script.line(line).text)
+        result = engine.decoded_lines.Run(engine, line);
+      else
+        result = EvaluateLine(engine, context.work_buffer, true);
       context.abort_line = false;
     }
 
