@@ -4,7 +4,7 @@
 local size = tonumber(arg[1]) or 1
 local function build_strings()
   local text, total, restarts, swapped = "", 0, 0, ""
-  for i = 0, 25000 * size - 1 do
+  for i = 0, 8000 * size - 1 do
     local word = "w" .. i .. "x"
     text = text .. word
     local tail = text:sub(-3)

@@ -6,7 +6,7 @@ proc build_strings {size} {
     set text ""
     set total 0
     set restarts 0
-    for {set i 0} {$i < 25000 * $size} {incr i} {
+    for {set i 0} {$i < 8000 * $size} {incr i} {
         set word "w${i}x"
         append text $word
         set start [expr {[string length $text] - 3}]
