@@ -29,7 +29,7 @@ baseline="${BASELINE:-}"
 workload_dir="$repo_dir/bench/interpreter"
 runs="${RUNS:-3}"
 sizes=(${SIZES:-1 4 16})
-workloads=(startup count_loop nested_conditions string_building string_growth array_sort recursion)
+workloads=(startup count_loop nested_conditions nested_commands string_building string_growth array_sort recursion)
 
 if [[ ! -x "$engine" ]]; then
   echo "no engine at $engine: build first (make build)" >&2
