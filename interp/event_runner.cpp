@@ -11,14 +11,6 @@ namespace ixo {
 
 namespace {
 
-// A labelled line assigns its result to the variable its label names; the label
-// may itself hold nested expressions, evaluated now.
-void AssignToLabel(Engine& engine, const std::string& label, const std::string& value) {
-  std::string target = label;
-  Result evaluated = EvaluateLine(engine, target, false);
-  if (evaluated) AssignVariable(engine, *evaluated, value);
-}
-
 // The lines of the running event, from the current one until it ends.
 void RunLines(Engine& engine) {
   ExecutionContext& context = engine.context;
@@ -38,17 +30,23 @@ void RunLines(Engine& engine) {
     context.rerun = false;
     Result result = engine.decoded_lines.Run(engine, context.current_line);
     context.abort_line = false;
-    // A function call or return has put another line into the work buffer.
+    // A function call or return has put another line into the work buffer. The
+    // first line of a called function is that line as written, which its plan knows.
     while (context.rerun) {
       context.rerun = false;
-      result = EvaluateLine(engine, context.work_buffer, true);
+      const int line = context.current_line;
+      if (line >= 0 && line < script.line_count() && context.work_buffer == script.line(line).text)
+        result = engine.decoded_lines.Run(engine, line);
+      else
+        result = EvaluateLine(engine, context.work_buffer, true);
       context.abort_line = false;
     }
 
     // The label read is that of the line where execution stands after the command.
     if (context.current_line >= 0 && context.current_line < script.line_count() && result) {
-      const std::string& label = script.line(context.current_line).label;
-      if (!label.empty()) AssignToLabel(engine, label, *result);
+      // A labelled line assigns its result to the variable its label names.
+      if (!script.line(context.current_line).label.empty())
+        engine.decoded_lines.AssignToLabel(engine, context.current_line, *result);
     }
     if (context.current_line == -1 || context.closing) return;
     if (++context.current_line >= script.line_count()) {

@@ -1,5 +1,7 @@
 #include "interp/function_call.h"
 
+#include <array>
+
 #include "interp/engine.h"
 #include "interp/error_report.h"
 #include "interp/event_runner.h"
@@ -16,29 +18,35 @@ namespace {
 constexpr size_t kMaxFunctionNameLength = 127;
 
 // The parameter names of a function header: the texts between 143 and 144,
-// separated by 142, each cut to its first 60 characters.
-std::vector<std::string_view> ParameterNames(std::string_view header) {
-  std::vector<std::string_view> names;
+// separated by 142, each cut to its first 60 characters. Kept in place: a call
+// makes no list of its own.
+struct ParameterNameList {
+  std::array<std::string_view, kMaxFunctionParameters> names;
+  size_t count = 0;
+};
+
+ParameterNameList ParameterNames(std::string_view header) {
+  ParameterNameList list;
   size_t at = header.find(static_cast<char>(token::kOpen));
-  if (at == std::string_view::npos) return names;
-  std::string_view list = header.substr(at + 1);
-  if (!list.empty() && static_cast<unsigned char>(list.back()) == token::kClose) list.remove_suffix(1);
+  if (at == std::string_view::npos) return list;
+  std::string_view text = header.substr(at + 1);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) == token::kClose) text.remove_suffix(1);
   size_t start = 0;
-  while (names.size() < kMaxFunctionParameters) {
-    size_t end = list.find(static_cast<char>(token::kSeparator), start);
-    if (end == std::string_view::npos) end = list.size();
-    names.push_back(list.substr(start, std::min(end - start, kMaxParameterNameLength)));
-    if (end == list.size()) break;
+  while (list.count < kMaxFunctionParameters) {
+    size_t end = text.find(static_cast<char>(token::kSeparator), start);
+    if (end == std::string_view::npos) end = text.size();
+    list.names[list.count++] = text.substr(start, std::min(end - start, kMaxParameterNameLength));
+    if (end == text.size()) break;
     start = end + 1;
   }
-  return names;
+  return list;
 }
 
 // Parameters are ordinary global variables; an empty name skips its argument.
 void BindParameters(Engine& engine, int header_line, const std::vector<std::string>& arguments) {
-  std::vector<std::string_view> names = ParameterNames(engine.script.line(header_line).text);
-  for (size_t i = 0; i < names.size() && i < arguments.size(); ++i)
-    if (!names[i].empty()) AssignVariable(engine, names[i], arguments[i]);
+  ParameterNameList list = ParameterNames(engine.script.line(header_line).text);
+  for (size_t i = 0; i < list.count && i < arguments.size(); ++i)
+    if (!list.names[i].empty()) AssignVariable(engine, list.names[i], arguments[i]);
 }
 
 // Opens a frame for a call. A call at the depth limit is refused without taking

@@ -114,9 +114,9 @@ Result SplitAndDispatch(Engine& engine, std::string_view text) {
   return Dispatch(engine);
 }
 
-Result EvaluateLine(Engine& engine, std::string& text, bool dispatch) {
+Result EvaluateLine(Engine& engine, std::string& text, bool dispatch, int substitutions_made) {
   ExecutionContext& context = engine.context;
-  for (int substitutions = 0;; ++substitutions) {
+  for (int substitutions = substitutions_made;; ++substitutions) {
     if (substitutions == kMaxSubstitutions) {
       ReportError(engine, message::kEndlessExpansion);
       return kNoResult;

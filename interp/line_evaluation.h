@@ -16,7 +16,9 @@ class Engine;
 // returns its result; otherwise returns the substituted text. Returns no result
 // at once when a nested command abandons the line (abort-line flag) or when
 // another event took over the execution context while a nested command ran.
-Result EvaluateLine(Engine& engine, std::string& text, bool dispatch);
+// A caller that has made substitutions in text already says how many, so that
+// the bound on substitutions per line holds for the whole line.
+Result EvaluateLine(Engine& engine, std::string& text, bool dispatch, int substitutions_made = 0);
 
 // Fills the command slots from a command text. Reports a malformed command (it is
 // still split as far as it goes) and then returns false.

@@ -76,7 +76,7 @@ std::optional<std::string_view> ResolveDynamicName(Engine& engine, std::string_v
 
 }  // namespace
 
-int VariableTable::Find(std::string_view name) const {
+int VariableTable::FindByHash(std::string_view name) const {
   auto found = index_by_name_.find(name);
   return found == index_by_name_.end() ? -1 : found->second;
 }
@@ -89,6 +89,7 @@ int VariableTable::FindOrCreate(std::string_view name, bool* created) {
   if (!budget_.TryCharge(cost)) return -1;
   try {
     variables_.push_back({std::string(name), {std::string()}});
+    ++layout_;
     try {
       index_by_name_.emplace(name, count() - 1);
     } catch (...) {
@@ -107,6 +108,7 @@ void VariableTable::Erase(int index) {
   budget_.Release(VariableBytes(variables_[index]));
   index_by_name_.erase(variables_[index].name);
   variables_.erase(variables_.begin() + index);
+  ++layout_;
   for (size_t i = index; i < variables_.size(); ++i) index_by_name_[variables_[i].name] = static_cast<int>(i);
 }
 
@@ -272,37 +274,67 @@ bool IsPlainName(std::string_view reference) {
   return !reference.empty() && reference[0] != '_' && reference.find('[', 1) == std::string_view::npos;
 }
 
-Result ReadVariable(Engine& engine, std::string_view reference) {
-  std::string_view name = reference;
+namespace {
+
+// A read reference cut into the variable name and the element; kWholeArray for
+// "name[]", kReadIndexInvalid for an index that is no number.
+struct ReadReference {
+  std::string_view name;
   int index = 0;
+};
+
+ReadReference ParseReadReference(std::string_view reference) {
+  ReadReference parsed{reference, 0};
   if (!reference.empty() && reference.back() == ']') {
     size_t bracket = reference.find('[', 1);
     if (bracket != std::string_view::npos) {
-      name = reference.substr(0, bracket);
+      parsed.name = reference.substr(0, bracket);
       std::string_view index_text = reference.substr(bracket + 1, reference.size() - bracket - 2);
-      if (index_text.empty()) {
-        index = kWholeArray;
-      } else {
-        index = EvaluateNumber(index_text, kReadIndexInvalid);
-        if (index == kReadIndexInvalid) {
-          ReportError(engine, message::kInvalidIndex);
-          return kNoResult;
-        }
-      }
+      parsed.index = index_text.empty() ? kWholeArray : EvaluateNumber(index_text, kReadIndexInvalid);
     }
   }
+  return parsed;
+}
+
+}  // namespace
+
+bool IsPlainElementReference(std::string_view reference, std::string_view& name, int& element) {
+  ReadReference parsed = ParseReadReference(reference);
+  if (parsed.index < 0 || (!parsed.name.empty() && parsed.name[0] == '_')) return false;
+  name = parsed.name;
+  element = parsed.index;
+  return true;
+}
+
+Result ReadElement(const VariableTable& variables, int variable, int element) {
+  if (variable < 0 || element < 0) return kNoResult;
+  return std::string(ElementView(variables, variable, element));
+}
+
+std::string_view ElementView(const VariableTable& variables, int variable, int element) {
+  if (variable < 0 || element < 0) return {};
+  const std::vector<std::string>& elements = variables.at(variable).elements;
+  if (static_cast<size_t>(element) >= elements.size()) return {};
+  return std::string_view(elements[element]).substr(0, kWorkBufferSize);
+}
+
+Result ReadVariable(Engine& engine, std::string_view reference) {
+  ReadReference parsed = ParseReadReference(reference);
+  if (parsed.index == kReadIndexInvalid) {
+    ReportError(engine, message::kInvalidIndex);
+    return kNoResult;
+  }
   std::string storage;
-  std::optional<std::string_view> resolved = ResolveDynamicName(engine, name, storage);
+  std::optional<std::string_view> resolved = ResolveDynamicName(engine, parsed.name, storage);
   if (!resolved) return kNoResult;
   int variable = engine.variables.Find(*resolved);
   if (variable < 0) return kNoResult;
-  const std::vector<std::string>& elements = engine.variables.at(variable).elements;
-  if (index == kWholeArray) {
+  if (parsed.index == kWholeArray) {
+    const std::vector<std::string>& elements = engine.variables.at(variable).elements;
     if (elements.empty()) return kNoResult;
     return JoinElements(elements, kListSeparator, kWorkBufferSize);
   }
-  if (index < 0) return kNoResult;
-  return static_cast<size_t>(index) < elements.size() ? elements[index].substr(0, kWorkBufferSize) : std::string();
+  return ReadElement(engine.variables, variable, parsed.index);
 }
 
 int AssignVariable(Engine& engine, std::string_view reference, std::string_view value) {

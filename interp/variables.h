@@ -3,6 +3,7 @@
 // joined by "^^") or "_name" (the variable named by the value of "name").
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,13 +43,24 @@ class VariableTable {
   VariableTable& operator=(const VariableTable&) = delete;
 
   // Index of the variable of exactly that name, or -1.
-  int Find(std::string_view name) const;
+  int Find(std::string_view name) const {
+    // Scripts use few names over and over: the index last found for a name like
+    // this one is tried first, and trusted only when the variable there has it.
+    int& recent = recent_[RecentKey(name)];
+    if (static_cast<size_t>(recent) < variables_.size() && variables_[recent].name == name) return recent;
+    int found = FindByHash(name);
+    if (found >= 0) recent = found;
+    return found;
+  }
   // Index of the variable, created with one empty element when missing; -1 when
   // the budget refuses a new variable. created, when given, tells which it was.
   int FindOrCreate(std::string_view name, bool* created = nullptr);
   void Erase(int index);
 
   int count() const { return static_cast<int>(variables_.size()); }
+  // Changes whenever a variable is made or erased, and only then: an index
+  // found for a name while it is unchanged is still that name's index.
+  uint64_t layout() const { return layout_; }
   const Variable& at(int index) const { return variables_[index]; }
 
   // Stores text at an element, growing the array with "" elements as needed.
@@ -88,6 +100,13 @@ class VariableTable {
     }
   };
 
+  static size_t RecentKey(std::string_view name) {
+    if (name.empty()) return 0;
+    return (name.size() * 7 + static_cast<unsigned char>(name[0]) * 3 + static_cast<unsigned char>(name.back())) %
+           kRecentNames;
+  }
+  int FindByHash(std::string_view name) const;
+
   // Whether a text of that length is copied into a buffer of that capacity,
   // rather than into a new one: it must fit and not leave most of a big buffer unused.
   bool FitsInPlace(size_t capacity, size_t length) const {
@@ -109,7 +128,10 @@ class VariableTable {
   // Texts up to this length live inside their slot and take no memory of their own.
   const size_t inline_capacity_ = std::string().capacity();
   std::vector<Variable> variables_;
+  uint64_t layout_ = 0;
   std::unordered_map<std::string, int, NameHash, std::equal_to<>> index_by_name_;
+  static constexpr size_t kRecentNames = 64;
+  mutable std::array<int, kRecentNames> recent_{};
 };
 
 // True when a reference names element 0 of the variable of exactly that name:
@@ -120,6 +142,17 @@ bool IsPlainName(std::string_view reference);
 // value is cut at the size of the work buffer, which a longer one could not
 // enter anyway: reading a huge array or text costs no huge copy.
 Result ReadVariable(Engine& engine, std::string_view reference);
+
+// True when a reference names one element of a variable by its plain name (no
+// leading "_", no "[]", an index that is a number of at least 0): then name and
+// element tell which. Reading it is ReadElement of that variable.
+bool IsPlainElementReference(std::string_view reference, std::string_view& name, int& element);
+
+// The value of an element as ReadVariable gives it: no result for a missing
+// variable (index -1), "" past the end of the array.
+Result ReadElement(const VariableTable& variables, int variable, int element);
+// The same without a copy, for splicing at once; no result reads as "".
+std::string_view ElementView(const VariableTable& variables, int variable, int element);
 
 // Stores value where the reference points; returns the variable index, or -1
 // when nothing was stored (the error is reported).

@@ -15,7 +15,7 @@ if [ "${1:-test}" != run ]; then
   packages+=(
     libgtest-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
-    tcl
+    tcl lua5.4
     xvfb openbox xdotool x11-utils x11-apps python3 libxtst-dev
     libpixman-1-dev
   )

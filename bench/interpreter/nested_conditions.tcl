@@ -1,11 +1,13 @@
 # Classification with nested if/else on several conditions, counting into counters.
-proc classify {} {
+# The size (default 1) is the first argument.
+set size [expr {$argc > 0 ? [lindex $argv 0] : 1}]
+proc classify {size} {
     set fizzbuzz 0
     set fizz 0
     set buzz 0
     set late_ones 0
     set plain 0
-    for {set i 1} {$i < 300000} {incr i} {
+    for {set i 1} {$i < 75000 * $size} {incr i} {
         set by3 [expr {$i % 3}]
         set by5 [expr {$i % 5}]
         if {$by3 == 0} {
@@ -28,4 +30,4 @@ proc classify {} {
     }
     return "$fizzbuzz:$fizz:$buzz:$late_ones:$plain"
 }
-puts [classify]
+puts [classify $size]

@@ -1,6 +1,8 @@
 # Recursion: Fibonacci by tree recursion, and a sum by linear recursion. fib goes
 # through addfib as our script must, so both make the same calls.
 # The linear sum goes deeper than the default limit of 1000 nested calls.
+# The size (default 1) is the first argument.
+set size [expr {$argc > 0 ? [lindex $argv 0] : 1}]
 interp recursionlimit {} 5000
 
 proc fib {n} {
@@ -21,12 +23,15 @@ proc sum {n} {
     return [expr {$n + [sum [expr {$n - 1}]]}]
 }
 
-proc recurse {} {
-    set fib [fib 25]
-    set sums 0
-    for {set round 0} {$round < 12} {incr round} {
-        set sums [expr {$sums + [sum 1500]}]
+proc recurse {size} {
+    set fibs 0
+    for {set round 0} {$round < $size} {incr round} {
+        set fibs [expr {$fibs + [fib 21]}]
     }
-    return "$fib:$sums"
+    set sums 0
+    for {set round 0} {$round < 2 * $size} {incr round} {
+        set sums [expr {$sums + [sum 1000]}]
+    }
+    return "$fibs:$sums"
 }
-puts [recurse]
+puts [recurse $size]

@@ -1,10 +1,12 @@
 # String building: append words to a text, take its tail, search it, upper-case and
 # replace in each word. The text is restarted past 200 characters, as in our script.
-proc build_strings {} {
+# The size (default 1) is the first argument.
+set size [expr {$argc > 0 ? [lindex $argv 0] : 1}]
+proc build_strings {size} {
     set text ""
     set total 0
     set restarts 0
-    for {set i 0} {$i < 100000} {incr i} {
+    for {set i 0} {$i < 8000 * $size} {incr i} {
         set word "w${i}x"
         append text $word
         set start [expr {[string length $text] - 3}]
@@ -20,4 +22,4 @@ proc build_strings {} {
     }
     return "$total:$restarts:[string length $text]:$swapped"
 }
-puts [build_strings]
+puts [build_strings $size]

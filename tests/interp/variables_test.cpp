@@ -24,6 +24,31 @@ TEST_F(VariablesTest, IndexedWritesGrowArraysAndReadsBeyondGiveEmptyText) {
   EXPECT_TRUE(reports().empty());
 }
 
+// Names are looked up by the index last found for a similar name: erasing
+// moves later variables down, and a remembered index must not outlive that.
+TEST(VariableTableTest, NamesAreFoundAfterVariablesAreErasedAndMadeAgain) {
+  MemoryBudget budget;
+  VariableTable table(budget);
+  // "ab" and "bb" share length and last byte; "ba" and "aa" share first byte with them.
+  for (const char* name : {"ab", "bb", "ba", "aa"}) table.FindOrCreate(name);
+  EXPECT_EQ(table.Find("bb"), 1);
+  uint64_t layout = table.layout();
+  table.Erase(0);
+  EXPECT_NE(table.layout(), layout);
+  EXPECT_EQ(table.Find("ab"), -1);
+  EXPECT_EQ(table.Find("bb"), 0);
+  EXPECT_EQ(table.Find("aa"), 2);
+  table.Erase(0);
+  EXPECT_EQ(table.Find("bb"), -1);
+  EXPECT_EQ(table.Find("ba"), 0);
+  layout = table.layout();
+  table.SetElement(0, 3, "x");
+  EXPECT_EQ(table.layout(), layout);  // a change of value moves nothing
+  table.FindOrCreate("bb");
+  EXPECT_EQ(table.Find("bb"), 2);
+  EXPECT_NE(table.layout(), layout);
+}
+
 TEST_F(VariablesTest, WholeArrayAssignmentRoundTrips) {
   struct Case {
     const char* value;

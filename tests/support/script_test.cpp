@@ -1,5 +1,6 @@
 #include "tests/support/script_test.h"
 
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 
@@ -51,6 +52,9 @@ const FamilyTable& TestFamilies() {
 
 ScriptTest::ScriptTest() : runner_(out_, err_, TestFamilies()) {
   runner_.set_settings(settings_);
+  // The suites run once more with the line cache off: both ways must pass them.
+  if (const char* cache = std::getenv("IXO_LINE_CACHE"); cache && std::string_view(cache) == "off")
+    runner_.engine().decoded_lines.enabled = false;
   runner_.engine().hooks.on_error_report = [this](const std::string& report) { reports_.push_back(report); };
   runner_.engine().hooks.on_event_started = [this](const std::string& name, int window_index) {
     events_.push_back(window_index == 0 ? name : name + "@" + std::to_string(window_index));
