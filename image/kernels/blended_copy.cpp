@@ -1,13 +1,17 @@
 // Blended copy. Each destination pixel takes its source pixel as the scaled copy
 // picks it, then moves each enabled channel opacity percent of the way towards
-// it. The common case (mode 0, no channel shifts) runs through per-channel
-// tables of the blend; the effect modes run through the general loop.
+// it. Unscaled copies between images of one depth blend whole runs of bytes (a
+// keyed copy: the runs between key-coloured pixels); scaled copies in mode 0
+// without channel shifts run through per-channel tables of the blend, mode 2
+// through its own row loop, and the other modes through the general loop.
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "image/kernels/byte_blend.h"
 #include "image/kernels/kernel_support.h"
 #include "image/kernels/kernels.h"
+#include "image/kernels/pixel_runs.h"
 
 namespace ixo::graphics {
 
@@ -90,6 +94,23 @@ class Blender {
     }
   }
 
+  // Mode 2 without shifts: one row of already clipped, unskipped columns.
+  void HoldRow(const uint8_t* line, const int64_t* columns, const int* xs, size_t count, uint8_t* out) {
+    const int out_bytes = destination_.bytes_per_pixel();
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t* from = line + columns[i];
+      if (transparent_ && from[0] == key_[0] && from[1] == key_[1] && from[2] == key_[2]) continue;
+      uint8_t* to = out + int64_t{xs[i]} * out_bytes;
+      AdvanceCounter();
+      if (counter_ == 0)
+        for (int k = 0; k < 3; ++k)
+          if (enabled_[k]) held_[k] = Blend(k, to[k], from[k]);
+      to[0] = held_[0];
+      to[1] = held_[1];
+      to[2] = held_[2];
+    }
+  }
+
   // Mode 0 without shifts: one row of already clipped, unskipped columns.
   void BlendRow(const uint8_t* line, const int64_t* columns, const int* xs, size_t count, uint8_t* out) const {
     const int out_bytes = destination_.bytes_per_pixel();
@@ -138,18 +159,28 @@ void BlendedCopy(Image& source, Image& destination, const CopyArea& area, bool t
   uint32_t key_colour = static_cast<uint32_t>(key);
   if (key == kAutomaticKey)
     key_colour = from->Pixel(ClampColumn(area.sx, from->width()), ClampColumn(area.sy, from->height()));
-  Blender blender(*from, destination, area, transparent, key_colour, effects);
+  // The blend tables cost more than a small unscaled copy; only the other paths build them.
+  std::optional<Blender> blender;
+  auto tables = [&]() -> Blender& {
+    if (!blender) blender.emplace(*from, destination, area, transparent, key_colour, effects);
+    return *blender;
+  };
 
   const bool doubled = effects.mode == 3;
   const int x_step = kernel::PositiveStep(doubled ? effects.x_step + 1 : effects.x_step);
   const int y_step = kernel::PositiveStep(doubled ? effects.y_step + 1 : effects.y_step);
   const int source_bytes = from->bytes_per_pixel();
+  const int bytes = destination.bytes_per_pixel();
   const bool deformed = kernel::HasDeform(deform);
-  const bool plain = effects.mode == 0 && effects.shift == std::array<int, 3>{0, 0, 0};
+  const bool unshifted = effects.shift == std::array<int, 3>{0, 0, 0};
+  const bool plain = effects.mode == 0 && unshifted;
 
   // Columns that are visited: not skipped for a negative source or destination
-  // column and inside the destination image.
-  std::vector<int> us;
+  // column and inside the destination image. The lists live on between calls so
+  // that small copies do not pay for allocating them.
+  thread_local std::vector<int> us, xs;
+  thread_local std::vector<int64_t> columns;
+  us.clear();
   const int64_t first_u = kernel::FirstMultipleAtLeast(std::max<int64_t>(-int64_t{area.dx}, -int64_t{area.sx}), x_step);
   for (int64_t u = first_u; u < area.dw; u += x_step) {
     const int64_t x = int64_t{area.dx} + u;
@@ -157,26 +188,39 @@ void BlendedCopy(Image& source, Image& destination, const CopyArea& area, bool t
     if (area.sx + int64_t{u} < 0 || x < 0) continue;
     us.push_back(static_cast<int>(u));
   }
-  std::vector<int> xs(us.size());
+  xs.resize(us.size());
   for (size_t i = 0; i < us.size(); ++i) xs[i] = area.dx + us[i];
-  std::vector<int64_t> columns(us.size());
+  columns.resize(us.size());
   auto map_columns = [&](const DeformRow& terms) {
     for (size_t i = 0; i < us.size(); ++i)
       columns[i] = int64_t{ClampColumn(terms.Column(area, us[i]), from->width())} * source_bytes;
   };
   if (!deformed) map_columns(DeformRow(area, deform, 0));
 
-  // An unscaled copy of 24-bit rows with one opacity for all channels blends
-  // whole runs of bytes at once.
-  const int opacity = effects.opacity[0];
-  const bool unscaled_rows = plain && !deformed && x_step == 1 && y_step == 1 && area.sw == area.dw &&
-                             area.sh == area.dh && source_bytes == 3 && destination.bytes_per_pixel() == 3 &&
-                             !us.empty() && area.sx + int64_t{us.back()} < from->width() &&
-                             effects.opacity[1] == opacity && effects.opacity[2] == opacity;
-  const bool runs = unscaled_rows && !transparent && opacity >= 1 && opacity <= 100;
-  // A keyed copy at full opacity, the usual way of laying a sprite down, copies
-  // every pixel that is not the key colour.
-  const bool sprite = unscaled_rows && transparent && opacity == 100;
+  // An unscaled copy between images of one depth, with no opacity above 100,
+  // blends whole runs of bytes: an opacity per byte (0 for disabled channels and
+  // for the fourth byte of 32-bit pixels), one opacity for every byte, or a copy
+  // of the colour bytes at opacity 100.
+  std::array<int, 3> weights{};
+  for (int k = 0; k < 3; ++k) weights[k] = std::max(effects.opacity[k], 0);
+  const bool rows = plain && !deformed && x_step == 1 && y_step == 1 && area.sw == area.dw && area.sh == area.dh &&
+                    source_bytes == bytes && !us.empty() && area.sx + int64_t{us.back()} < from->width() &&
+                    std::max({weights[0], weights[1], weights[2]}) <= 100;
+  const bool uniform = weights[0] == weights[1] && weights[1] == weights[2];
+  const bool copies = uniform && weights[0] == 100;
+  const bool whole_bytes = uniform && bytes == 3 && weights[0] >= 1;
+  thread_local std::vector<uint8_t> byte_weights;
+  if (rows && !copies && !whole_bytes) {
+    byte_weights.assign(us.size() * bytes, 0);
+    for (size_t i = 0; i < byte_weights.size(); i += bytes)
+      for (int k = 0; k < 3; ++k) byte_weights[i + k] = static_cast<uint8_t>(weights[k]);
+  }
+  const bool untouched = uniform && weights[0] == 0;
+  auto blend_run = [&](uint8_t* to, const uint8_t* pixels, size_t count) {
+    if (copies) kernel::CopyColours(to, pixels, count, bytes);
+    else if (whole_bytes) kernel::BlendBytes(to, pixels, count * bytes, weights[0]);
+    else kernel::BlendBytesWeighted(to, pixels, byte_weights.data(), count * bytes);
+  };
   const uint8_t key_bytes[3] = {kernel::BlueOf(key_colour), kernel::GreenOf(key_colour), kernel::RedOf(key_colour)};
 
   const int64_t first_v = kernel::FirstMultipleAtLeast(std::max<int64_t>(-int64_t{area.dy}, -int64_t{area.sy}), y_step);
@@ -189,29 +233,34 @@ void BlendedCopy(Image& source, Image& destination, const CopyArea& area, bool t
     if (source_row < 0 || source_row >= from->height()) continue;
     if (deformed) map_columns(DeformRow(area, deform, v));
     const uint8_t* line = from->row(static_cast<int>(source_row));
-    if (sprite) {
-      const uint8_t* pixel = line + columns[0];
-      uint8_t* to = destination.row(static_cast<int>(y)) + int64_t{xs[0]} * 3;
-      for (size_t i = 0; i < us.size(); ++i, pixel += 3, to += 3)
-        if (pixel[0] != key_bytes[0] || pixel[1] != key_bytes[1] || pixel[2] != key_bytes[2]) {
-          to[0] = pixel[0];
-          to[1] = pixel[1];
-          to[2] = pixel[2];
-        }
-      continue;
-    }
-    if (runs) {
-      kernel::BlendBytes(destination.row(static_cast<int>(y)) + int64_t{xs[0]} * 3, line + columns[0], us.size() * 3,
-                         opacity);
+    if (rows) {
+      if (untouched) break;
+      const uint8_t* pixels = line + columns[0];
+      uint8_t* to = destination.row(static_cast<int>(y)) + int64_t{xs[0]} * bytes;
+      if (!transparent) {
+        blend_run(to, pixels, us.size());
+        continue;
+      }
+      for (size_t i = 0; i < us.size();) {
+        i += kernel::CountKeyed(pixels + i * bytes, us.size() - i, bytes, key_bytes);
+        const size_t run = kernel::CountUnkeyed(pixels + i * bytes, us.size() - i, bytes, key_bytes);
+        blend_run(to + i * bytes, pixels + i * bytes, run);
+        i += run;
+      }
       continue;
     }
     if (plain) {
-      blender.BlendRow(line, columns.data(), xs.data(), us.size(), destination.row(static_cast<int>(y)));
+      tables().BlendRow(line, columns.data(), xs.data(), us.size(), destination.row(static_cast<int>(y)));
       continue;
     }
+    if (effects.mode == 2 && unshifted) {
+      tables().HoldRow(line, columns.data(), xs.data(), us.size(), destination.row(static_cast<int>(y)));
+      continue;
+    }
+    Blender& general = tables();
     for (size_t i = 0; i < us.size(); ++i) {
-      if (blender.IsKeyed(line, columns[i])) continue;
-      blender.Apply(line, columns[i], xs[i], static_cast<int>(y));
+      if (general.IsKeyed(line, columns[i])) continue;
+      general.Apply(line, columns[i], xs[i], static_cast<int>(y));
     }
   }
 }

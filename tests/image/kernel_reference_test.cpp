@@ -10,6 +10,7 @@
 
 #include "image/kernels/kernels.h"
 #include "image/kernels/reference_kernels.h"
+#include "image/kernels/vector_unit.h"
 #include "tests/support/seeded_random.h"
 
 namespace ixo::graphics {
@@ -19,8 +20,10 @@ class KernelReferenceTest : public testing::Test {
  protected:
   int Between(int low, int high) { return random_.Between(low, high); }
 
-  Image RandomImage() {
-    Image image(Between(1, 23), Between(1, 19), Between(0, 1) ? 24 : 32);
+  // wide stretches every horizontal size and position by that factor, so that
+  // rows run through the vector loops and their tails.
+  Image RandomImage(int wide) {
+    Image image(Between(1, 23 * wide), Between(1, 19), Between(0, 1) ? 24 : 32);
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < static_cast<int>(image.stride()); ++x)
         // Few distinct values, so that key colours and ignored colours occur.
@@ -28,13 +31,13 @@ class KernelReferenceTest : public testing::Test {
     return image;
   }
 
-  CopyArea RandomArea() {
+  CopyArea RandomArea(int wide) {
     if (Between(0, 3) == 0) {  // unscaled
-      const int w = Between(1, 25), h = Between(1, 25);
-      return {Between(-6, 20), Between(-6, 20), w, h, Between(-6, 20), Between(-6, 20), w, h};
+      const int w = Between(1, 25 * wide), h = Between(1, 25);
+      return {Between(-6, 20 * wide), Between(-6, 20), w, h, Between(-6, 20 * wide), Between(-6, 20), w, h};
     }
-    return {Between(-6, 20), Between(-6, 20), Between(-2, 25), Between(-2, 25),
-            Between(-6, 20), Between(-6, 20), Between(-2, 30), Between(-2, 30)};
+    return {Between(-6, 20 * wide), Between(-6, 20), Between(-2, 25 * wide), Between(-2, 25),
+            Between(-6, 20 * wide), Between(-6, 20), Between(-2, 30 * wide), Between(-2, 30)};
   }
 
   EffectParameters RandomEffects() {
@@ -99,15 +102,11 @@ class KernelReferenceTest : public testing::Test {
     return out.str();
   }
 
-  testing_support::SeededRandom random_{20261211};
-  uint64_t checksum_ = 14695981039346656037ull;
-};
-
-TEST_F(KernelReferenceTest, RowKernelsMatchTheReferenceOnRandomImages) {
-  for (int round = 0; round < 1000; ++round) {
-    const Image source = RandomImage();
-    const Image destination = RandomImage();
-    const CopyArea area = RandomArea();
+  // One random case through every kernel and its reference.
+  void RunRound(int wide) {
+    const Image source = RandomImage(wide);
+    const Image destination = RandomImage(wide);
+    const CopyArea area = RandomArea(wide);
     const EffectParameters effects = RandomEffects();
     const DeformParameters deform = RandomDeform();
     const bool self = Between(0, 5) == 0;
@@ -155,10 +154,36 @@ TEST_F(KernelReferenceTest, RowKernelsMatchTheReferenceOnRandomImages) {
       EXPECT_EQ(fast->y, plain->y);
     }
   }
+
+  testing_support::SeededRandom random_{20261211};
+  uint64_t checksum_ = 14695981039346656037ull;
+};
+
+TEST_F(KernelReferenceTest, RowKernelsMatchTheReferenceOnRandomImages) {
+  for (int round = 0; round < 1000 && !HasFatalFailure(); ++round) RunRound(1);
   // The seed gives the same images on every machine, so the results are pinned
   // too: a change that alters a row kernel and its reference alike passes the
   // comparison above but not this.
   EXPECT_EQ(checksum_, 0xc8698ac07164c396ull) << std::hex << "kernel checksum " << checksum_;
+}
+
+// Restores the widest vector unit however the test ends.
+struct VectorUnitLimit {
+  explicit VectorUnitLimit(kernel::VectorUnit unit) { kernel::LimitVectorUnit(unit); }
+  ~VectorUnitLimit() { kernel::LimitVectorUnit(kernel::VectorUnit::kAvx2); }
+};
+
+// Wide rows on each vector unit this processor has, down to the portable loops
+// that other processors run.
+TEST_F(KernelReferenceTest, WideRowsMatchTheReferenceOnEveryVectorUnit) {
+  using kernel::VectorUnit;
+  for (const VectorUnit unit : {VectorUnit::kPortable, VectorUnit::kSse2, VectorUnit::kAvx2}) {
+    if (unit > kernel::BestVectorUnit()) continue;
+    SCOPED_TRACE(static_cast<int>(unit));
+    const VectorUnitLimit limit(unit);
+    EXPECT_EQ(kernel::ActiveVectorUnit(), unit);
+    for (int round = 0; round < 300 && !HasFatalFailure(); ++round) RunRound(8);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+// Which vector instructions the kernels use: chosen once from what the
+// processor has, and lowered on request so that tests can run the narrower and
+// the portable paths on a machine that has the wider ones.
+#pragma once
+
+namespace ixo::graphics::kernel {
+
+enum class VectorUnit {
+  kPortable,  // plain C++, whatever the compiler makes of it
+  kSse2,      // sixteen bytes at a time (every x86-64)
+  kAvx2,      // thirty-two bytes at a time
+};
+
+// The widest unit this processor runs.
+VectorUnit BestVectorUnit();
+
+// The unit kernels use now: the best one, or the limit when that is lower.
+VectorUnit ActiveVectorUnit();
+
+// Caps the unit kernels use until the next call; BestVectorUnit() lifts the cap.
+void LimitVectorUnit(VectorUnit limit);
+
+}  // namespace ixo::graphics::kernel
