@@ -1,14 +1,16 @@
 // Blended copy. Each destination pixel takes its source pixel as the scaled copy
 // picks it, then moves each enabled channel opacity percent of the way towards
 // it. Unscaled copies between images of one depth blend whole runs of bytes (a
-// keyed copy: the runs between key-coloured pixels); scaled copies in mode 0
-// without channel shifts run through per-channel tables of the blend, mode 2
-// through its own row loop, and the other modes through the general loop.
+// keyed copy: the runs between key-coloured pixels; mode 2: into a scratch row
+// whose colours are then held); scaled copies in mode 0 without channel shifts
+// run through per-channel tables of the blend, mode 2 through its own row loop,
+// and the other modes through the general loop.
 #include <array>
 #include <optional>
 #include <vector>
 
 #include "image/kernels/byte_blend.h"
+#include "image/kernels/held_colour.h"
 #include "image/kernels/kernel_support.h"
 #include "image/kernels/kernels.h"
 #include "image/kernels/pixel_runs.h"
@@ -203,14 +205,19 @@ void BlendedCopy(Image& source, Image& destination, const CopyArea& area, bool t
   // of the colour bytes at opacity 100.
   std::array<int, 3> weights{};
   for (int k = 0; k < 3; ++k) weights[k] = std::max(effects.opacity[k], 0);
-  const bool rows = plain && !deformed && x_step == 1 && y_step == 1 && area.sw == area.dw && area.sh == area.dh &&
-                    source_bytes == bytes && !us.empty() && area.sx + int64_t{us.back()} < from->width() &&
-                    std::max({weights[0], weights[1], weights[2]}) <= 100;
+  const bool unscaled_runs = unshifted && !deformed && x_step == 1 && y_step == 1 && area.sw == area.dw &&
+                             area.sh == area.dh && source_bytes == bytes && !us.empty() &&
+                             area.sx + int64_t{us.back()} < from->width() &&
+                             std::max({weights[0], weights[1], weights[2]}) <= 100;
+  const bool rows = unscaled_runs && effects.mode == 0;
+  // Mode 2 blends each row into a scratch row the same way and holds colours from it.
+  const bool held_rows = unscaled_runs && effects.mode == 2 && !transparent &&
+                         std::min({weights[0], weights[1], weights[2]}) >= 1;
   const bool uniform = weights[0] == weights[1] && weights[1] == weights[2];
   const bool copies = uniform && weights[0] == 100;
   const bool whole_bytes = uniform && bytes == 3 && weights[0] >= 1;
   thread_local std::vector<uint8_t> byte_weights;
-  if (rows && !copies && !whole_bytes) {
+  if ((rows || held_rows) && !copies && !whole_bytes) {
     byte_weights.assign(us.size() * bytes, 0);
     for (size_t i = 0; i < byte_weights.size(); i += bytes)
       for (int k = 0; k < 3; ++k) byte_weights[i + k] = static_cast<uint8_t>(weights[k]);
@@ -221,6 +228,8 @@ void BlendedCopy(Image& source, Image& destination, const CopyArea& area, bool t
     else if (whole_bytes) kernel::BlendBytes(to, pixels, count * bytes, weights[0]);
     else kernel::BlendBytesWeighted(to, pixels, byte_weights.data(), count * bytes);
   };
+  kernel::HeldColour held(effects.cycle_length, bytes);
+  thread_local std::vector<uint8_t> blended;
   const uint8_t key_bytes[3] = {kernel::BlueOf(key_colour), kernel::GreenOf(key_colour), kernel::RedOf(key_colour)};
 
   const int64_t first_v = kernel::FirstMultipleAtLeast(std::max<int64_t>(-int64_t{area.dy}, -int64_t{area.sy}), y_step);
@@ -247,6 +256,13 @@ void BlendedCopy(Image& source, Image& destination, const CopyArea& area, bool t
         blend_run(to + i * bytes, pixels + i * bytes, run);
         i += run;
       }
+      continue;
+    }
+    if (held_rows) {
+      uint8_t* to = destination.row(static_cast<int>(y)) + int64_t{xs[0]} * bytes;
+      blended.assign(to, to + us.size() * bytes);
+      blend_run(blended.data(), line + columns[0], us.size());
+      held.Row(to, blended.data(), us.size());
       continue;
     }
     if (plain) {

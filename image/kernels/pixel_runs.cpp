@@ -1,8 +1,15 @@
 // Plain loops over whole rows; the 32-bit ones work on words, which the
-// vectorizer turns into full-width masked operations.
+// vectorizer turns into full-width masked operations. Key runs are found with
+// SSE2 compares of whole vectors of pixels.
 #include "image/kernels/pixel_runs.h"
 
 #include <cstring>
+
+#include "image/kernels/vector_unit.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace ixo::graphics::kernel {
 
@@ -22,28 +29,79 @@ inline bool IsKey(const uint8_t* pixel, const uint8_t key[3]) {
   return pixel[0] == key[0] && pixel[1] == key[1] && pixel[2] == key[2];
 }
 
-}  // namespace
+#if defined(__x86_64__)
+// Sixteen bytes of key bytes laid out as pixels starting at byte phase of a pixel.
+__m128i KeyPattern(const uint8_t key[3], int phase) {
+  alignas(16) uint8_t bytes[16];
+  for (int i = 0; i < 16; ++i) bytes[i] = key[(i + phase) % 3];
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+}
 
-size_t CountKeyed(const uint8_t* pixels, size_t count, int bytes, const uint8_t key[3]) {
+// For the next sixteen 24-bit pixels, a bit at 3i for each pixel i that is the
+// key colour.
+struct KeyMatcher24 {
+  explicit KeyMatcher24(const uint8_t key[3]) : first(KeyPattern(key, 0)), second(KeyPattern(key, 1)),
+                                                third(KeyPattern(key, 2)) {}
+  uint64_t Matches(const uint8_t* pixels) const {
+    const uint64_t a = static_cast<uint16_t>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), first)));
+    const uint64_t b = static_cast<uint16_t>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16)), second)));
+    const uint64_t c = static_cast<uint16_t>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 32)), third)));
+    const uint64_t bytes = a | b << 16 | c << 32;
+    return bytes & bytes >> 1 & bytes >> 2 & kPixelStarts;
+  }
+  static constexpr uint64_t kPixelStarts = 0x249249249249ull;  // bits 0, 3, ..., 45
+  __m128i first, second, third;
+};
+
+// For the next four 32-bit pixels, a bit i for each pixel i that is the key colour.
+inline unsigned Matches32(const uint8_t* pixels, __m128i key) {
+  const __m128i colours =
+      _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), _mm_set1_epi32(kColourBits));
+  return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(colours, key))));
+}
+#endif
+
+// Counts leading pixels that are (keyed set) or are not the key colour, sixteen
+// or four pixels at a time with SSE2, then one at a time.
+size_t CountWhile(const uint8_t* pixels, size_t count, int bytes, const uint8_t key[3], bool keyed) {
   size_t i = 0;
+#if defined(__x86_64__)
+  if (ActiveVectorUnit() != VectorUnit::kPortable) {
+    if (bytes == 4) {
+      const __m128i key_words = _mm_set1_epi32(static_cast<int>(KeyWord(key)));
+      for (; i + 4 <= count; i += 4) {
+        const unsigned stops = Matches32(pixels + 4 * i, key_words) ^ (keyed ? 0xFu : 0u);
+        if (stops != 0) return i + static_cast<size_t>(__builtin_ctz(stops));
+      }
+    } else {
+      const KeyMatcher24 matcher(key);
+      for (; i + 16 <= count; i += 16) {
+        const uint64_t stops = matcher.Matches(pixels + 3 * i) ^ (keyed ? KeyMatcher24::kPixelStarts : 0);
+        if (stops != 0) return i + static_cast<size_t>(__builtin_ctzll(stops)) / 3;
+      }
+    }
+  }
+#endif
   if (bytes == 4) {
     const uint32_t key_word = KeyWord(key);
-    while (i < count && (Word(pixels + 4 * i) & kColourBits) == key_word) ++i;
+    while (i < count && ((Word(pixels + 4 * i) & kColourBits) == key_word) == keyed) ++i;
   } else {
-    while (i < count && IsKey(pixels + 3 * i, key)) ++i;
+    while (i < count && IsKey(pixels + 3 * i, key) == keyed) ++i;
   }
   return i;
 }
 
+}  // namespace
+
+size_t CountKeyed(const uint8_t* pixels, size_t count, int bytes, const uint8_t key[3]) {
+  return CountWhile(pixels, count, bytes, key, true);
+}
+
 size_t CountUnkeyed(const uint8_t* pixels, size_t count, int bytes, const uint8_t key[3]) {
-  size_t i = 0;
-  if (bytes == 4) {
-    const uint32_t key_word = KeyWord(key);
-    while (i < count && (Word(pixels + 4 * i) & kColourBits) != key_word) ++i;
-  } else {
-    while (i < count && !IsKey(pixels + 3 * i, key)) ++i;
-  }
-  return i;
+  return CountWhile(pixels, count, bytes, key, false);
 }
 
 void CopyColours(uint8_t* to, const uint8_t* from, size_t count, int bytes) {

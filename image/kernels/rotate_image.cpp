@@ -4,9 +4,15 @@
 // destination rows both stay in the cache.
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "image/kernels/kernel_support.h"
 #include "image/kernels/kernels.h"
+#include "image/kernels/vector_unit.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace ixo::graphics {
 
@@ -29,6 +35,27 @@ void CopyColumn(uint8_t* to, const uint8_t* from, ptrdiff_t step, int count) {
   }
 }
 
+#if defined(__x86_64__)
+// Four destination rows of four 32-bit pixels from four source rows a step
+// apart: a 4×4 transpose, the rows taken in reverse when turning anticlockwise
+// (the source pixels then run right to left along the destination column).
+void TurnBlock(uint8_t* to, size_t stride, const uint8_t* from, ptrdiff_t step, bool clockwise) {
+  __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(from));
+  __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(from + step));
+  __m128 c = _mm_loadu_ps(reinterpret_cast<const float*>(from + 2 * step));
+  __m128 d = _mm_loadu_ps(reinterpret_cast<const float*>(from + 3 * step));
+  _MM_TRANSPOSE4_PS(a, b, c, d);
+  if (!clockwise) {
+    std::swap(a, d);
+    std::swap(b, c);
+  }
+  _mm_storeu_ps(reinterpret_cast<float*>(to), a);
+  _mm_storeu_ps(reinterpret_cast<float*>(to + stride), b);
+  _mm_storeu_ps(reinterpret_cast<float*>(to + 2 * stride), c);
+  _mm_storeu_ps(reinterpret_cast<float*>(to + 3 * stride), d);
+}
+#endif
+
 template <int kSourceBytes, int kBytes>
 void Rotate(const Image& from, Image& destination, bool clockwise) {
   const int width = from.width();
@@ -42,7 +69,26 @@ void Rotate(const Image& from, Image& destination, bool clockwise) {
     for (int tile_c = 0; tile_c < columns; tile_c += kTile) {
       const int count = std::min(kTile, columns - tile_c);
       const int first_row = clockwise ? height - 1 - tile_c : tile_c;
-      for (int r = tile_r; r < std::min(tile_r + kTile, rows); ++r) {
+      int r = tile_r;
+#if defined(__x86_64__)
+      // Between 32-bit images whole 4×4 blocks turn in registers; the rest of the tile goes pixel by pixel.
+      if (kSourceBytes == 4 && kBytes == 4 && kernel::ActiveVectorUnit() != kernel::VectorUnit::kPortable) {
+        const int blocks = count / 4 * 4;
+        for (; r + 4 <= std::min(tile_r + kTile, rows); r += 4) {
+          const int x = clockwise ? r : width - 4 - r;
+          uint8_t* to = destination.row(r) + ptrdiff_t{tile_c} * 4;
+          const uint8_t* source = from.row(first_row) + ptrdiff_t{x} * 4;
+          for (int c = 0; c < blocks; c += 4)
+            TurnBlock(to + ptrdiff_t{c} * 4, destination.stride(), source + c * step, step, clockwise);
+          for (int j = 0; j < 4 && blocks < count; ++j) {
+            const int x_j = clockwise ? r + j : width - 1 - r - j;
+            CopyColumn<4, 4>(destination.row(r + j) + ptrdiff_t{tile_c + blocks} * 4,
+                             from.row(first_row) + blocks * step + ptrdiff_t{x_j} * 4, step, count - blocks);
+          }
+        }
+      }
+#endif
+      for (; r < std::min(tile_r + kTile, rows); ++r) {
         const int x = clockwise ? r : width - 1 - r;
         CopyColumn<kSourceBytes, kBytes>(destination.row(r) + ptrdiff_t{tile_c} * kBytes,
                                          from.row(first_row) + ptrdiff_t{x} * kSourceBytes, step, count);

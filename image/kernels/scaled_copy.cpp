@@ -37,10 +37,18 @@ void NearestRows(const Image& from, Image& destination, const CopyArea& area, in
   const size_t count = static_cast<size_t>(end_u - start_u);
   thread_local std::vector<uint32_t> offsets;
   offsets.resize(count);
-  const DeformRow terms(area, DeformParameters{}, 0);
-  for (size_t i = 0; i < count; ++i)
-    offsets[i] = static_cast<uint32_t>(ClampColumn(terms.Column(area, static_cast<int>(start_u + i)), from.width()) *
-                                       bytes);
+  // Column sx + sw × u / dw, stepped without a division per column (u >= 0 here).
+  const int64_t whole_step = area.sw / area.dw, part_step = area.sw % area.dw;
+  int64_t quotient = int64_t{area.sw} * start_u / area.dw, remainder = int64_t{area.sw} * start_u % area.dw;
+  for (size_t i = 0; i < count; ++i) {
+    offsets[i] = static_cast<uint32_t>(ClampColumn(area.sx + quotient, from.width()) * bytes);
+    quotient += whole_step;
+    remainder += part_step;
+    if (remainder >= area.dw) {
+      remainder -= area.dw;
+      ++quotient;
+    }
+  }
   // A four-byte read of a 24-bit pixel takes one byte past it: inside the row's
   // padding, or the next row, but not past the last row when it has no padding.
   const bool padded = from.stride() > static_cast<size_t>(from.width()) * 3;
