@@ -6,6 +6,7 @@
 // run through per-channel tables of the blend, mode 2 through its own row loop,
 // and the other modes through the general loop.
 #include <array>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -201,7 +202,8 @@ void BlendedCopy(Image& source, Image& destination, const CopyArea& area, bool t
 
   // An unscaled copy between images of one depth, with no opacity above 100,
   // blends whole runs of bytes: an opacity per byte (0 for disabled channels and
-  // for the fourth byte of 32-bit pixels), one opacity for every byte, or a copy
+  // for the fourth byte of 32-bit pixels; one pixel's worth repeated for
+  // 32-bit pixels), one opacity for every byte, or a copy
   // of the colour bytes at opacity 100.
   std::array<int, 3> weights{};
   for (int k = 0; k < 3; ++k) weights[k] = std::max(effects.opacity[k], 0);
@@ -217,7 +219,9 @@ void BlendedCopy(Image& source, Image& destination, const CopyArea& area, bool t
   const bool copies = uniform && weights[0] == 100;
   const bool whole_bytes = uniform && bytes == 3 && weights[0] >= 1;
   thread_local std::vector<uint8_t> byte_weights;
-  if ((rows || held_rows) && !copies && !whole_bytes) {
+  const uint8_t pixel_weights[4] = {static_cast<uint8_t>(weights[0]), static_cast<uint8_t>(weights[1]),
+                                    static_cast<uint8_t>(weights[2]), 0};
+  if ((rows || held_rows) && !copies && !whole_bytes && bytes == 3) {
     byte_weights.assign(us.size() * bytes, 0);
     for (size_t i = 0; i < byte_weights.size(); i += bytes)
       for (int k = 0; k < 3; ++k) byte_weights[i + k] = static_cast<uint8_t>(weights[k]);
@@ -226,6 +230,7 @@ void BlendedCopy(Image& source, Image& destination, const CopyArea& area, bool t
   auto blend_run = [&](uint8_t* to, const uint8_t* pixels, size_t count) {
     if (copies) kernel::CopyColours(to, pixels, count, bytes);
     else if (whole_bytes) kernel::BlendBytes(to, pixels, count * bytes, weights[0]);
+    else if (bytes == 4) kernel::BlendPixels32(to, pixels, pixel_weights, count * 4);
     else kernel::BlendBytesWeighted(to, pixels, byte_weights.data(), count * bytes);
   };
   kernel::HeldColour held(effects.cycle_length, bytes);
@@ -260,7 +265,8 @@ void BlendedCopy(Image& source, Image& destination, const CopyArea& area, bool t
     }
     if (held_rows) {
       uint8_t* to = destination.row(static_cast<int>(y)) + int64_t{xs[0]} * bytes;
-      blended.assign(to, to + us.size() * bytes);
+      blended.resize(us.size() * bytes + 4);
+      std::memcpy(blended.data(), to, us.size() * bytes);
       blend_run(blended.data(), line + columns[0], us.size());
       held.Row(to, blended.data(), us.size());
       continue;

@@ -111,9 +111,48 @@ __attribute__((target("avx2"))) size_t BlendWeightedAvx2(uint8_t* destination, c
   return i + BlendWeightedSse2(destination + i, source + i, opacities + i, n - i);
 }
 
+size_t BlendPixels32Sse2(uint8_t* destination, const uint8_t* source, const uint8_t opacities[4], size_t n) {
+  const __m128i scale = _mm_setr_epi16(opacities[0], opacities[1], opacities[2], opacities[3], opacities[0],
+                                       opacities[1], opacities[2], opacities[3]);
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + i));
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), Blend16(d, s, scale, scale));
+  }
+  return i;
+}
+
+__attribute__((target("avx2"))) size_t BlendPixels32Avx2(uint8_t* destination, const uint8_t* source,
+                                                          const uint8_t opacities[4], size_t n) {
+  const __m256i scale = _mm256_broadcastsi128_si256(_mm_setr_epi16(opacities[0], opacities[1], opacities[2],
+                                                                    opacities[3], opacities[0], opacities[1],
+                                                                    opacities[2], opacities[3]));
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(destination + i));
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i), Blend32(d, s, scale, scale));
+  }
+  return i + BlendPixels32Sse2(destination + i, source + i, opacities, n - i);
+}
+
 #endif
 
 }  // namespace
+
+void BlendPixels32(uint8_t* destination, const uint8_t* source, const uint8_t opacities[4], size_t n) {
+  size_t done = 0;
+#if defined(__x86_64__)
+  switch (ActiveVectorUnit()) {
+    case VectorUnit::kAvx2: done = BlendPixels32Avx2(destination, source, opacities, n); break;
+    case VectorUnit::kSse2: done = BlendPixels32Sse2(destination, source, opacities, n); break;
+    case VectorUnit::kPortable: break;
+  }
+#endif
+  for (size_t i = done; i < n; ++i)
+    destination[i] = static_cast<uint8_t>(destination[i] + (source[i] - destination[i]) * opacities[i % 4] / 100);
+}
 
 void BlendBytes(uint8_t* destination, const uint8_t* source, size_t n, int opacity) {
   size_t done = 0;

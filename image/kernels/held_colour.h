@@ -13,16 +13,15 @@ class HeldColour {
  public:
   HeldColour(int cycle_length, int bytes) : cycle_length_(cycle_length), bytes_(bytes) {}
 
-  // Writes count pixels; blended holds each pixel already blended with its source.
+  // Writes count pixels; blended holds each pixel already blended with its
+  // source, and four readable bytes past its last pixel's colour.
   void Row(uint8_t* to, const uint8_t* blended, size_t count);
 
  private:
-  void Hold(uint8_t* to, size_t count) const;
-
   int cycle_length_;
   int bytes_;
   int counter_ = 0;
-  uint8_t held_[3] = {0, 0, 0};
+  uint32_t held_ = 0;  // blue, green and red from the low byte up
 };
 
 }  // namespace ixo::graphics::kernel

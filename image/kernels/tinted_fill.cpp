@@ -26,15 +26,15 @@ void TintedFill(Image& image, int x, int y, int width, int height, uint32_t colo
     // The colour repeated along the span blends into each row as one run of
     // bytes; the fourth byte of 32-bit pixels has opacity 0 and stays.
     const size_t span = static_cast<size_t>(right - left) * bytes;
-    std::vector<uint8_t> pattern(span), opacities(bytes == 4 ? span : 0);
+    std::vector<uint8_t> pattern(span);
     for (size_t i = 0; i < span; i += bytes)
       for (int k = 0; k < 3; ++k) pattern[i + k] = kernel::ChannelOf(colour, k);
-    for (size_t i = 0; i < opacities.size(); i += 4)
-      for (int k = 0; k < 3; ++k) opacities[i + k] = static_cast<uint8_t>(opacity);
+    const uint8_t opacities[4] = {static_cast<uint8_t>(opacity), static_cast<uint8_t>(opacity),
+                                  static_cast<uint8_t>(opacity), 0};
     for (int64_t row = top; row < bottom; ++row) {
       uint8_t* pixels = image.row(static_cast<int>(row)) + left * bytes;
       if (bytes == 3) kernel::BlendBytes(pixels, pattern.data(), span, opacity);
-      else kernel::BlendBytesWeighted(pixels, pattern.data(), opacities.data(), span);
+      else kernel::BlendPixels32(pixels, pattern.data(), opacities, span);
     }
     return;
   }
