@@ -146,6 +146,9 @@ class Blender {
   int64_t source_row_bytes_ = 0;
 };
 
+// Rows up to this long have the next destination row fetched ahead.
+constexpr size_t kPrefetchedBytes = 1024;
+
 }  // namespace
 
 void BlendedCopy(Image& source, Image& destination, const CopyArea& area, bool transparent, int32_t key,
@@ -178,14 +181,35 @@ void BlendedCopy(Image& source, Image& destination, const CopyArea& area, bool t
   const bool unshifted = effects.shift == std::array<int, 3>{0, 0, 0};
   const bool plain = effects.mode == 0 && unshifted;
 
-  // Columns that are visited: not skipped for a negative source or destination
-  // column and inside the destination image. The lists live on between calls so
-  // that small copies do not pay for allocating them.
+  const int64_t first_u = kernel::FirstMultipleAtLeast(std::max<int64_t>(-int64_t{area.dx}, -int64_t{area.sx}), x_step);
+
+  // An unscaled copy between images of one depth, with no opacity above 100,
+  // blends whole runs of bytes: an opacity per byte (0 for disabled channels;
+  // for 32-bit pixels one pixel's worth, 0 on the fourth byte, repeated), one
+  // opacity for every byte, or a copy of the colour bytes at opacity 100. Its
+  // columns are one span from first_u, starting past negative source and
+  // destination columns and ending at the destination's edge.
+  std::array<int, 3> weights{};
+  for (int k = 0; k < 3; ++k) weights[k] = std::max(effects.opacity[k], 0);
+  const int64_t end_u = std::min<int64_t>(area.dw, int64_t{destination.width()} - area.dx);
+  const size_t span = first_u < end_u ? static_cast<size_t>(end_u - first_u) : 0;
+  const bool unscaled_runs = unshifted && !deformed && x_step == 1 && y_step == 1 && area.sw == area.dw &&
+                             area.sh == area.dh && source_bytes == bytes && span > 0 &&
+                             area.sx + end_u - 1 < from->width() &&
+                             std::max({weights[0], weights[1], weights[2]}) <= 100;
+  const bool rows = unscaled_runs && effects.mode == 0;
+  // Mode 2 blends each row into a scratch row the same way and holds colours from it.
+  const bool held_rows = unscaled_runs && effects.mode == 2 && !transparent &&
+                         std::min({weights[0], weights[1], weights[2]}) >= 1;
+  const int64_t span_x = area.dx + first_u, span_column = (area.sx + first_u) * source_bytes;
+
+  // The other paths list the columns that are visited: not skipped for a
+  // negative source or destination column and inside the destination image.
+  // The lists live on between calls so that small copies do not allocate them.
   thread_local std::vector<int> us, xs;
   thread_local std::vector<int64_t> columns;
   us.clear();
-  const int64_t first_u = kernel::FirstMultipleAtLeast(std::max<int64_t>(-int64_t{area.dx}, -int64_t{area.sx}), x_step);
-  for (int64_t u = first_u; u < area.dw; u += x_step) {
+  for (int64_t u = first_u; u < area.dw && !rows && !held_rows; u += x_step) {
     const int64_t x = int64_t{area.dx} + u;
     if (x >= destination.width()) break;
     if (area.sx + int64_t{u} < 0 || x < 0) continue;
@@ -200,21 +224,6 @@ void BlendedCopy(Image& source, Image& destination, const CopyArea& area, bool t
   };
   if (!deformed) map_columns(DeformRow(area, deform, 0));
 
-  // An unscaled copy between images of one depth, with no opacity above 100,
-  // blends whole runs of bytes: an opacity per byte (0 for disabled channels and
-  // for the fourth byte of 32-bit pixels; one pixel's worth repeated for
-  // 32-bit pixels), one opacity for every byte, or a copy
-  // of the colour bytes at opacity 100.
-  std::array<int, 3> weights{};
-  for (int k = 0; k < 3; ++k) weights[k] = std::max(effects.opacity[k], 0);
-  const bool unscaled_runs = unshifted && !deformed && x_step == 1 && y_step == 1 && area.sw == area.dw &&
-                             area.sh == area.dh && source_bytes == bytes && !us.empty() &&
-                             area.sx + int64_t{us.back()} < from->width() &&
-                             std::max({weights[0], weights[1], weights[2]}) <= 100;
-  const bool rows = unscaled_runs && effects.mode == 0;
-  // Mode 2 blends each row into a scratch row the same way and holds colours from it.
-  const bool held_rows = unscaled_runs && effects.mode == 2 && !transparent &&
-                         std::min({weights[0], weights[1], weights[2]}) >= 1;
   const bool uniform = weights[0] == weights[1] && weights[1] == weights[2];
   const bool copies = uniform && weights[0] == 100;
   const bool whole_bytes = uniform && bytes == 3 && weights[0] >= 1;
@@ -222,7 +231,7 @@ void BlendedCopy(Image& source, Image& destination, const CopyArea& area, bool t
   const uint8_t pixel_weights[4] = {static_cast<uint8_t>(weights[0]), static_cast<uint8_t>(weights[1]),
                                     static_cast<uint8_t>(weights[2]), 0};
   if ((rows || held_rows) && !copies && !whole_bytes && bytes == 3) {
-    byte_weights.assign(us.size() * bytes, 0);
+    byte_weights.assign(span * bytes, 0);
     for (size_t i = 0; i < byte_weights.size(); i += bytes)
       for (int k = 0; k < 3; ++k) byte_weights[i + k] = static_cast<uint8_t>(weights[k]);
   }
@@ -249,26 +258,30 @@ void BlendedCopy(Image& source, Image& destination, const CopyArea& area, bool t
     const uint8_t* line = from->row(static_cast<int>(source_row));
     if (rows) {
       if (untouched) break;
-      const uint8_t* pixels = line + columns[0];
-      uint8_t* to = destination.row(static_cast<int>(y)) + int64_t{xs[0]} * bytes;
+      const uint8_t* pixels = line + span_column;
+      uint8_t* to = destination.row(static_cast<int>(y)) + span_x * bytes;
+      // Rows of a small copy lie a whole image row apart, too far for the
+      // processor to fetch the next one ahead by itself.
+      if (y + 1 < destination.height() && span * bytes <= kPrefetchedBytes)
+        for (size_t at = 0; at < span * bytes; at += 64) __builtin_prefetch(to + destination.stride() + at, 1);
       if (!transparent) {
-        blend_run(to, pixels, us.size());
+        blend_run(to, pixels, span);
         continue;
       }
-      for (size_t i = 0; i < us.size();) {
-        i += kernel::CountKeyed(pixels + i * bytes, us.size() - i, bytes, key_bytes);
-        const size_t run = kernel::CountUnkeyed(pixels + i * bytes, us.size() - i, bytes, key_bytes);
+      for (size_t i = 0; i < span;) {
+        i += kernel::CountKeyed(pixels + i * bytes, span - i, bytes, key_bytes);
+        const size_t run = kernel::CountUnkeyed(pixels + i * bytes, span - i, bytes, key_bytes);
         blend_run(to + i * bytes, pixels + i * bytes, run);
         i += run;
       }
       continue;
     }
     if (held_rows) {
-      uint8_t* to = destination.row(static_cast<int>(y)) + int64_t{xs[0]} * bytes;
-      blended.resize(us.size() * bytes + 4);
-      std::memcpy(blended.data(), to, us.size() * bytes);
-      blend_run(blended.data(), line + columns[0], us.size());
-      held.Row(to, blended.data(), us.size());
+      uint8_t* to = destination.row(static_cast<int>(y)) + span_x * bytes;
+      blended.resize(span * bytes + 4);
+      std::memcpy(blended.data(), to, span * bytes);
+      blend_run(blended.data(), line + span_column, span);
+      held.Row(to, blended.data(), span);
       continue;
     }
     if (plain) {

@@ -9,15 +9,11 @@ namespace {
 
 VectorUnit Detect() {
 #if defined(__x86_64__)
+  __builtin_cpu_init();  // this may run among the static initializers, before the library's own
   return __builtin_cpu_supports("avx2") ? VectorUnit::kAvx2 : VectorUnit::kSse2;
 #else
   return VectorUnit::kPortable;
 #endif
-}
-
-std::atomic<VectorUnit>& Limit() {
-  static std::atomic<VectorUnit> limit{VectorUnit::kAvx2};
-  return limit;
 }
 
 }  // namespace
@@ -27,8 +23,10 @@ VectorUnit BestVectorUnit() {
   return best;
 }
 
-VectorUnit ActiveVectorUnit() { return std::min(BestVectorUnit(), Limit().load(std::memory_order_relaxed)); }
+std::atomic<VectorUnit> active_vector_unit{BestVectorUnit()};
 
-void LimitVectorUnit(VectorUnit limit) { Limit().store(limit, std::memory_order_relaxed); }
+void LimitVectorUnit(VectorUnit limit) {
+  active_vector_unit.store(std::min(BestVectorUnit(), limit), std::memory_order_relaxed);
+}
 
 }  // namespace ixo::graphics::kernel

@@ -3,6 +3,8 @@
 // the portable paths on a machine that has the wider ones.
 #pragma once
 
+#include <atomic>
+
 namespace ixo::graphics::kernel {
 
 enum class VectorUnit {
@@ -14,8 +16,13 @@ enum class VectorUnit {
 // The widest unit this processor runs.
 VectorUnit BestVectorUnit();
 
+// The unit in use, read once per row by the kernels: kept in a variable set when
+// the program starts (before that it reads as the portable unit, which is
+// always correct) and changed only by LimitVectorUnit.
+extern std::atomic<VectorUnit> active_vector_unit;
+
 // The unit kernels use now: the best one, or the limit when that is lower.
-VectorUnit ActiveVectorUnit();
+inline VectorUnit ActiveVectorUnit() { return active_vector_unit.load(std::memory_order_relaxed); }
 
 // Caps the unit kernels use until the next call; BestVectorUnit() lifts the cap.
 void LimitVectorUnit(VectorUnit limit);
