@@ -56,10 +56,16 @@ void TurnBlock(uint8_t* to, size_t stride, const uint8_t* from, ptrdiff_t step, 
 }
 #endif
 
+// 24-bit pixels moved as four bytes each; the fourth lands on the next pixel.
+void CopyColumnAsWords(uint8_t* to, const uint8_t* from, ptrdiff_t step, int count) {
+  for (int i = 0; i < count; ++i, from += step, to += 3) std::memcpy(to, from, 4);
+}
+
 template <int kSourceBytes, int kBytes>
 void Rotate(const Image& from, Image& destination, bool clockwise) {
   const int width = from.width();
   const int height = from.height();
+  const bool padded = from.stride() > static_cast<size_t>(width) * 3;
   // Destination (c, r) is source (r, height - 1 - c) turning clockwise and
   // (width - 1 - r, c) the other way; what the destination cannot hold is left out.
   const int rows = std::min(width, destination.height());
@@ -88,10 +94,20 @@ void Rotate(const Image& from, Image& destination, bool clockwise) {
         }
       }
 #endif
+      // Between 24-bit images a pixel moves as four bytes when the byte after it
+      // may be read (not the end of an unpadded last row) and written over (the
+      // next destination pixel of the row, which a later step writes).
+      const bool overwrites_next = tile_c + count < columns;
       for (; r < std::min(tile_r + kTile, rows); ++r) {
         const int x = clockwise ? r : width - 1 - r;
-        CopyColumn<kSourceBytes, kBytes>(destination.row(r) + ptrdiff_t{tile_c} * kBytes,
-                                         from.row(first_row) + ptrdiff_t{x} * kSourceBytes, step, count);
+        uint8_t* to = destination.row(r) + ptrdiff_t{tile_c} * kBytes;
+        const uint8_t* source = from.row(first_row) + ptrdiff_t{x} * kSourceBytes;
+        if (kSourceBytes == 3 && kBytes == 3 && (padded || x + 1 < width)) {
+          CopyColumnAsWords(to, source, step, overwrites_next ? count : count - 1);
+          if (!overwrites_next) CopyColumn<3, 3>(to + 3 * (count - 1), source + (count - 1) * step, step, 1);
+        } else {
+          CopyColumn<kSourceBytes, kBytes>(to, source, step, count);
+        }
       }
     }
   }
