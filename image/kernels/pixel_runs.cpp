@@ -104,29 +104,77 @@ size_t CountUnkeyed(const uint8_t* pixels, size_t count, int bytes, const uint8_
   return CountWhile(pixels, count, bytes, key, false);
 }
 
-void CopyColours(uint8_t* to, const uint8_t* from, size_t count, int bytes) {
-  if (bytes == 3) {
-    std::memcpy(to, from, count * 3);
-    return;
-  }
+namespace {
+
+// The 32-bit loops are written once and compiled twice: for the baseline and,
+// for processors that have it, with AVX2's wider vectors.
+[[gnu::always_inline]] inline void MergeColoursLoop(uint8_t* to, const uint8_t* from, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const uint32_t word = (Word(to + 4 * i) & ~kColourBits) | (Word(from + 4 * i) & kColourBits);
     std::memcpy(to + 4 * i, &word, 4);
   }
 }
 
-void FillColours32(uint8_t* pixels, size_t count, uint32_t blue_green_red) {
+[[gnu::always_inline]] inline void FillWordsLoop(uint8_t* pixels, size_t count, uint32_t colour) {
   for (size_t i = 0; i < count; ++i) {
-    const uint32_t word = (Word(pixels + 4 * i) & ~kColourBits) | blue_green_red;
+    const uint32_t word = (Word(pixels + 4 * i) & ~kColourBits) | colour;
     std::memcpy(pixels + 4 * i, &word, 4);
   }
 }
 
-bool SameColours(const uint8_t* a, const uint8_t* b, size_t count, int bytes) {
-  if (bytes == 3) return std::memcmp(a, b, count * 3) == 0;
+[[gnu::always_inline]] inline uint32_t WordDifferencesLoop(const uint8_t* a, const uint8_t* b, size_t count) {
   uint32_t differences = 0;
   for (size_t i = 0; i < count; ++i) differences |= Word(a + 4 * i) ^ Word(b + 4 * i);
-  return (differences & kColourBits) == 0;
+  return differences;
+}
+
+void MergeColours(uint8_t* to, const uint8_t* from, size_t count) { MergeColoursLoop(to, from, count); }
+void FillWords(uint8_t* pixels, size_t count, uint32_t colour) { FillWordsLoop(pixels, count, colour); }
+uint32_t WordDifferences(const uint8_t* a, const uint8_t* b, size_t count) { return WordDifferencesLoop(a, b, count); }
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void MergeColoursAvx2(uint8_t* to, const uint8_t* from, size_t count) {
+  MergeColoursLoop(to, from, count);
+}
+__attribute__((target("avx2"))) void FillWordsAvx2(uint8_t* pixels, size_t count, uint32_t colour) {
+  FillWordsLoop(pixels, count, colour);
+}
+__attribute__((target("avx2"))) uint32_t WordDifferencesAvx2(const uint8_t* a, const uint8_t* b, size_t count) {
+  return WordDifferencesLoop(a, b, count);
+}
+#endif
+
+inline bool UseAvx2() {
+#if defined(__x86_64__)
+  return ActiveVectorUnit() == VectorUnit::kAvx2;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+void CopyColours(uint8_t* to, const uint8_t* from, size_t count, int bytes) {
+  if (bytes == 3) std::memcpy(to, from, count * 3);
+#if defined(__x86_64__)
+  else if (UseAvx2()) MergeColoursAvx2(to, from, count);
+#endif
+  else MergeColours(to, from, count);
+}
+
+void FillColours32(uint8_t* pixels, size_t count, uint32_t blue_green_red) {
+#if defined(__x86_64__)
+  if (UseAvx2()) return FillWordsAvx2(pixels, count, blue_green_red);
+#endif
+  FillWords(pixels, count, blue_green_red);
+}
+
+bool SameColours(const uint8_t* a, const uint8_t* b, size_t count, int bytes) {
+  if (bytes == 3) return std::memcmp(a, b, count * 3) == 0;
+#if defined(__x86_64__)
+  if (UseAvx2()) return (WordDifferencesAvx2(a, b, count) & kColourBits) == 0;
+#endif
+  return (WordDifferences(a, b, count) & kColourBits) == 0;
 }
 
 }  // namespace ixo::graphics::kernel
