@@ -186,29 +186,35 @@ TEST_F(KernelReferenceTest, WideRowsMatchTheReferenceOnEveryVectorUnit) {
   }
 }
 
-// Rotation works in square tiles and, between 32-bit images, in 4×4 blocks:
-// sizes on both sides of those edges, every pair of depths, both directions.
+// Rotation works in square tiles and 4×4 blocks: sizes on both sides of those
+// edges, every pair of depths, both directions, every vector unit.
 TEST_F(KernelReferenceTest, RotationMatchesTheReferenceAcrossTileAndBlockEdges) {
-  for (const int width : {1, 3, 4, 5, 31, 32, 33, 67})
-    for (const int height : {1, 3, 4, 5, 31, 32, 33, 67})
-      for (const int bits : {24, 32})
-        for (const int destination_bits : {24, 32})
-          for (const bool clockwise : {true, false}) {
-            Image source(width, height, bits);
-            for (int y = 0; y < height; ++y)
-              for (size_t x = 0; x < source.stride(); ++x) source.row(y)[x] = random_.Byte();
-            // Narrower than the turned source (it grows) and taller (its last rows keep their pixels).
-            Image destination(height - height / 4, width + 2, destination_bits);
-            for (int y = 0; y < destination.height(); ++y)
-              for (size_t x = 0; x < destination.stride(); ++x) destination.row(y)[x] = random_.Byte();
-            std::ostringstream description;
-            description << "RotateImage " << width << "x" << height << " " << bits << "->" << destination_bits
-                        << (clockwise ? " clockwise" : " anticlockwise");
-            Compare(description.str(), source, destination, false, [&](Image& s, Image& d, bool reference) {
-              (reference ? reference::RotateImage : RotateImage)(s, d, clockwise);
-            });
-            if (HasFatalFailure()) return;
-          }
+  using kernel::VectorUnit;
+  const int sides[] = {1, 3, 4, 5, 31, 32, 33, 67};
+  for (const VectorUnit unit : {VectorUnit::kPortable, VectorUnit::kSse2, VectorUnit::kAvx2}) {
+    if (unit > kernel::BestVectorUnit()) continue;
+    const VectorUnitLimit limit(unit);
+    for (const int width : sides)
+      for (const int height : sides)
+        for (const int bits : {24, 32})
+          for (const int destination_bits : {24, 32})
+            for (const bool clockwise : {true, false}) {
+              Image source(width, height, bits);
+              for (int y = 0; y < height; ++y)
+                for (size_t x = 0; x < source.stride(); ++x) source.row(y)[x] = random_.Byte();
+              // Narrower than the turned source (it grows) and taller (its last rows keep their pixels).
+              Image destination(height - height / 4, width + 2, destination_bits);
+              for (int y = 0; y < destination.height(); ++y)
+                for (size_t x = 0; x < destination.stride(); ++x) destination.row(y)[x] = random_.Byte();
+              std::ostringstream description;
+              description << "RotateImage unit " << static_cast<int>(unit) << " " << width << "x" << height << " "
+                          << bits << "->" << destination_bits << (clockwise ? " clockwise" : " anticlockwise");
+              Compare(description.str(), source, destination, false, [&](Image& s, Image& d, bool reference) {
+                (reference ? reference::RotateImage : RotateImage)(s, d, clockwise);
+              });
+              if (HasFatalFailure()) return;
+            }
+  }
 }
 
 }  // namespace
