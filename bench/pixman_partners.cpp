@@ -60,7 +60,8 @@ void PixmanRotate(benchmark::State& state) {
   pixman_image_set_transform(source.image, &transform);
   pixman_image_set_filter(source.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
   for (auto _ : state)
-    pixman_image_composite32(PIXMAN_OP_SRC, source.image, nullptr, destination.image, 0, 0, 0, 0, 0, 0, kHeight, kWidth);
+    pixman_image_composite32(PIXMAN_OP_SRC, source.image, nullptr, destination.image, 0, 0, 0, 0, 0, 0, kHeight,
+                             kWidth);
   CountPixels(state);
 }
 BENCHMARK(PixmanRotate)->ArgName("bits")->Arg(24)->Arg(32);
