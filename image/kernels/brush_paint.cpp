@@ -1,6 +1,7 @@
 // Brush painting: one channel of the mask says how strongly the colour is laid
 // over each destination pixel.
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "image/kernels/byte_blend.h"
@@ -37,16 +38,21 @@ void BrushPaint(Image& mask, Image& destination, int sx, int sy, int width, int 
     // bytes blended towards the colour with an opacity per byte taken from the
     // mask (0 on the fourth byte of 32-bit pixels).
     const size_t count = static_cast<size_t>(end_j - first_j);
-    std::vector<uint8_t> pattern(count * bytes), opacities(count * bytes, 0);
+    // Each pixel's opacities go in as one word: 24-bit ones four bytes apart by
+    // three, the fourth landing on the next pixel (or the one spare byte).
+    std::array<uint32_t, 256> opacity_words;
+    for (int m = 0; m < 256; ++m)
+      opacity_words[m] = static_cast<uint32_t>(strengths[m]) * (bytes == 4 ? 0x00010101u : 0x01010101u);
+    std::vector<uint8_t> pattern(count * bytes), opacities(count * bytes + 1, 0);
     for (size_t i = 0; i < pattern.size(); i += bytes)
       for (int k = 0; k < 3; ++k) pattern[i + k] = static_cast<uint8_t>(target[k]);
     for (int64_t i = first_i; i < end_i; ++i) {
       const uint8_t* mask_pixel = from->row(static_cast<int>(sy + i)) + (sx + first_j) * mask_bytes + channel;
       uint8_t* weight = opacities.data();
       for (size_t j = 0; j < count; ++j, mask_pixel += mask_bytes, weight += bytes)
-        weight[0] = weight[1] = weight[2] = static_cast<uint8_t>(strengths[*mask_pixel]);
+        std::memcpy(weight, &opacity_words[*mask_pixel], 4);
       kernel::BlendBytesWeighted(destination.row(static_cast<int>(dy + i)) + (dx + first_j) * bytes, pattern.data(),
-                                 opacities.data(), opacities.size());
+                                 opacities.data(), count * bytes);
     }
     return;
   }
