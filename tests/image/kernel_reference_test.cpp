@@ -217,5 +217,34 @@ TEST_F(KernelReferenceTest, RotationMatchesTheReferenceAcrossTileAndBlockEdges) 
   }
 }
 
+// Mode 2 holds a blended colour over cycle length + 1 pixels, the count running
+// on from row to row: cycle lengths that hold nothing, a few pixels and more
+// than a vector, on rows whose widths end groups at every phase.
+TEST_F(KernelReferenceTest, HeldColoursMatchTheReferenceForEveryCycleLength) {
+  using kernel::VectorUnit;
+  for (const VectorUnit unit : {VectorUnit::kPortable, VectorUnit::kSse2, VectorUnit::kAvx2}) {
+    if (unit > kernel::BestVectorUnit()) continue;
+    const VectorUnitLimit limit(unit);
+    for (const int cycle_length : {-1, 0, 1, 2, 3, 7, 8, 9, 100})
+      for (const int width : {1, 5, 37, 70})
+        for (const int bits : {24, 32}) {
+          Image source(width + 3, 6, bits), destination(width + 5, 7, bits);
+          for (Image* image : {&source, &destination})
+            for (int y = 0; y < image->height(); ++y)
+              for (size_t x = 0; x < image->stride(); ++x) image->row(y)[x] = random_.Byte();
+          EffectParameters effects;
+          effects.mode = 2;
+          effects.cycle_length = cycle_length;
+          effects.opacity = {Between(1, 100), Between(1, 100), Between(1, 100)};
+          const CopyArea area{1, 0, width, 6, 2, 1, width, 6};
+          Compare(Describe("BlendedCopy", area, effects, {}, false) + " bits " + std::to_string(bits), source,
+                  destination, false, [&](Image& s, Image& d, bool reference) {
+                    (reference ? reference::BlendedCopy : BlendedCopy)(s, d, area, false, 0, effects, {});
+                  });
+          if (HasFatalFailure()) return;
+        }
+  }
+}
+
 }  // namespace
 }  // namespace ixo::graphics
