@@ -278,7 +278,7 @@ void BlendedCopy(Image& source, Image& destination, const CopyArea& area, bool t
     }
     if (held_rows) {
       uint8_t* to = destination.row(static_cast<int>(y)) + span_x * bytes;
-      blended.resize(span * bytes + 4);
+      blended.resize(span * bytes + 32);
       std::memcpy(blended.data(), to, span * bytes);
       blend_run(blended.data(), line + span_column, span);
       held.Row(to, blended.data(), span);

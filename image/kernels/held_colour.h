@@ -14,10 +14,13 @@ class HeldColour {
   HeldColour(int cycle_length, int bytes) : cycle_length_(cycle_length), bytes_(bytes) {}
 
   // Writes count pixels; blended holds each pixel already blended with its
-  // source, and four readable bytes past its last pixel's colour.
+  // source, and 32 readable bytes past its last pixel.
   void Row(uint8_t* to, const uint8_t* blended, size_t count);
 
  private:
+  // Pixel i of a row of count pixels.
+  void Step(uint8_t* to, const uint8_t* blended, size_t i, size_t count);
+
   int cycle_length_;
   int bytes_;
   int counter_ = 0;
