@@ -62,13 +62,61 @@ inline unsigned Matches32(const uint8_t* pixels, __m128i key) {
       _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), _mm_set1_epi32(kColourBits));
   return static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(colours, key))));
 }
+
+// Thirty-two pixels at a time with AVX2: 24-bit pixels as two halves of sixteen
+// whose bits are then read as above, 32-bit pixels as four rounds of eight.
+__attribute__((target("avx2"))) __m256i KeyPattern32(const uint8_t key[3], int phase) {
+  alignas(32) uint8_t bytes[32];
+  for (int i = 0; i < 32; ++i) bytes[i] = key[(i + phase) % 3];
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
+__attribute__((target("avx2"))) inline uint64_t EqualBytes(const uint8_t* at, __m256i pattern) {
+  return static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), pattern)));
+}
+
+__attribute__((target("avx2"))) size_t CountWhileAvx2(const uint8_t* pixels, size_t count, int bytes,
+                                                       const uint8_t key[3], bool keyed) {
+  size_t i = 0;
+  if (bytes == 4) {
+    const __m256i key_words = _mm256_set1_epi32(static_cast<int>(KeyWord(key)));
+    const __m256i colour_bits = _mm256_set1_epi32(kColourBits);
+    for (; i + 8 <= count; i += 8) {
+      const __m256i colours =
+          _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + 4 * i)), colour_bits);
+      const unsigned matches =
+          static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(colours, key_words))));
+      const unsigned stops = matches ^ (keyed ? 0xFFu : 0u);
+      if (stops != 0) return i + static_cast<size_t>(__builtin_ctz(stops));
+    }
+    return i;
+  }
+  // Byte phases of the three loads: 0, 32 and 64 bytes into a run of whole pixels.
+  const __m256i first = KeyPattern32(key, 0), second = KeyPattern32(key, 2), third = KeyPattern32(key, 1);
+  constexpr uint64_t kStarts = KeyMatcher24::kPixelStarts;
+  for (; i + 32 <= count; i += 32) {
+    const uint8_t* at = pixels + 3 * i;
+    const uint64_t a = EqualBytes(at, first), b = EqualBytes(at + 32, second), c = EqualBytes(at + 64, third);
+    const uint64_t low = a | (b & 0xFFFF) << 32, high = b >> 16 | c << 16;  // 48 bytes each
+    const uint64_t low_stops = (low & low >> 1 & low >> 2 & kStarts) ^ (keyed ? kStarts : 0);
+    if (low_stops != 0) return i + static_cast<size_t>(__builtin_ctzll(low_stops)) / 3;
+    const uint64_t high_stops = (high & high >> 1 & high >> 2 & kStarts) ^ (keyed ? kStarts : 0);
+    if (high_stops != 0) return i + 16 + static_cast<size_t>(__builtin_ctzll(high_stops)) / 3;
+  }
+  return i;
+}
 #endif
 
-// Counts leading pixels that are (keyed set) or are not the key colour, sixteen
-// or four pixels at a time with SSE2, then one at a time.
+// Counts leading pixels that are (keyed set) or are not the key colour, many
+// pixels at a time with AVX2 or SSE2, then one at a time.
 size_t CountWhile(const uint8_t* pixels, size_t count, int bytes, const uint8_t key[3], bool keyed) {
   size_t i = 0;
 #if defined(__x86_64__)
+  if (ActiveVectorUnit() == VectorUnit::kAvx2) {
+    i = CountWhileAvx2(pixels, count, bytes, key, keyed);
+    if (i + (bytes == 4 ? 8 : 32) <= count) return i;  // stopped at a pixel of the other kind
+  }
   if (ActiveVectorUnit() != VectorUnit::kPortable) {
     if (bytes == 4) {
       const __m128i key_words = _mm_set1_epi32(static_cast<int>(KeyWord(key)));
