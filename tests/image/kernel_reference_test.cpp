@@ -3,6 +3,7 @@
 // effect and deform parameters. Set IXO_KERNEL_VERBOSE=1 to print each case.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -214,6 +215,72 @@ TEST_F(KernelReferenceTest, RotationMatchesTheReferenceAcrossTileAndBlockEdges) 
               });
               if (HasFatalFailure()) return;
             }
+  }
+}
+
+// Unscaled blends between images of one depth run over whole rows, and keyed
+// ones over the runs between key-coloured pixels: rows long enough for every
+// vector width, sources of few colours so that keys come in runs of every
+// length, opacities that copy, blend alike, or differ per channel.
+TEST_F(KernelReferenceTest, UnscaledRowBlendsMatchTheReference) {
+  using kernel::VectorUnit;
+  const std::array<int, 3> opacities[] = {{100, 100, 100}, {50, 50, 50}, {30, 100, 0}, {0, 0, 0}};
+  for (const VectorUnit unit : {VectorUnit::kPortable, VectorUnit::kSse2, VectorUnit::kAvx2}) {
+    if (unit > kernel::BestVectorUnit()) continue;
+    const VectorUnitLimit limit(unit);
+    for (const int bits : {24, 32})
+      for (const int width : {7, 33, 100, 161})
+        for (const auto& opacity : opacities)
+          for (const bool transparent : {false, true}) {
+            Image source(width + 4, 5, bits), destination(width + 9, 6, bits);
+            for (int y = 0; y < source.height(); ++y)
+              for (size_t x = 0; x < source.stride(); ++x)  // two values: about one pixel in eight is the key
+                source.row(y)[x] = static_cast<uint8_t>(Between(0, 1) * 0x55);
+            for (int y = 0; y < destination.height(); ++y)
+              for (size_t x = 0; x < destination.stride(); ++x) destination.row(y)[x] = random_.Byte();
+            EffectParameters effects;
+            effects.opacity = opacity;
+            const CopyArea area{2, 0, width, 5, 3, 1, width, 5};
+            Compare(Describe("BlendedCopy", area, effects, {}, false) + (transparent ? " keyed" : "") + " bits " +
+                        std::to_string(bits) + " unit " + std::to_string(static_cast<int>(unit)),
+                    source, destination, false, [&](Image& s, Image& d, bool reference) {
+                      (reference ? reference::BlendedCopy : BlendedCopy)(s, d, area, transparent, 0x555500, effects,
+                                                                         {});
+                    });
+            if (HasFatalFailure()) return;
+          }
+  }
+}
+
+// Plain scaled copies between images of one depth copy by a column map and
+// repeat rows: scales up, down and odd, areas clipped on every side, row steps.
+TEST_F(KernelReferenceTest, NearestRowsMatchTheReference) {
+  using kernel::VectorUnit;
+  const CopyArea areas[] = {
+      {0, 0, 20, 7, 0, 0, 61, 19},      // up, uneven
+      {3, 1, 70, 18, 2, 0, 23, 6},      // down
+      {-5, -2, 33, 9, -7, -3, 97, 20},  // negative source and destination corners
+      {10, 2, 60, 15, 40, 5, 120, 30},  // past the destination's right and bottom edges
+  };
+  for (const VectorUnit unit : {VectorUnit::kPortable, VectorUnit::kSse2, VectorUnit::kAvx2}) {
+    if (unit > kernel::BestVectorUnit()) continue;
+    const VectorUnitLimit limit(unit);
+    for (const int bits : {24, 32})
+      for (const CopyArea& area : areas)
+        for (const int y_step : {1, 2}) {
+          Image source(77, 20, bits), destination(101, 24, bits);
+          for (Image* image : {&source, &destination})
+            for (int y = 0; y < image->height(); ++y)
+              for (size_t x = 0; x < image->stride(); ++x) image->row(y)[x] = random_.Byte();
+          EffectParameters effects;
+          effects.y_step = y_step;
+          Compare(Describe("ScaledCopy", area, effects, {}, false) + " bits " + std::to_string(bits) + " unit " +
+                      std::to_string(static_cast<int>(unit)),
+                  source, destination, false, [&](Image& s, Image& d, bool reference) {
+                    (reference ? reference::ScaledCopy : ScaledCopy)(s, d, area, effects, {});
+                  });
+          if (HasFatalFailure()) return;
+        }
   }
 }
 
