@@ -5,6 +5,9 @@
 // ratios between kernels and their partners, all from this one run.
 //
 // Usage: build/bench/kernels_bench [--benchmark_filter=REGEX] [--benchmark_repetitions=N]
+// On a shared machine add --benchmark_enable_random_interleaving=true with
+// repetitions: pixman's benchmarks otherwise all run at the end, under whatever
+// load the machine has then, and the ratios (taken between medians) drift.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
