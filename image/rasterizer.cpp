@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "image/kernels/pixel_runs.h"
+
 namespace ixo::graphics {
 
 namespace {
@@ -31,6 +33,12 @@ void FillSpan(Image& image, int64_t y, int64_t left, int64_t right, uint32_t col
     size_t done = 0;
     for (; done + 48 <= total; done += 48) std::memcpy(pixel + done, pattern, 48);
     std::memcpy(pixel + done, pattern, total - done);
+    return;
+  }
+  if (bytes == 4) {
+    // Colours hold red in the low byte; a 32-bit pixel word holds blue there.
+    const uint32_t word = (colour >> 16 & 0xFF) | (colour & 0xFF00) | (colour & 0xFF) << 16;
+    kernel::FillColours32(pixel, static_cast<size_t>(right - left), word);
     return;
   }
   for (int64_t x = left; x < right; ++x, pixel += bytes) {

@@ -1,7 +1,10 @@
 // Brush painting: one channel of the mask says how strongly the colour is laid
 // over each destination pixel.
 #include <array>
+#include <cstring>
+#include <vector>
 
+#include "image/kernels/byte_blend.h"
 #include "image/kernels/kernel_support.h"
 #include "image/kernels/kernels.h"
 
@@ -29,6 +32,30 @@ void BrushPaint(Image& mask, Image& destination, int sx, int sy, int width, int 
   const int64_t end_i = std::min<int64_t>({height, int64_t{from->height()} - sy, int64_t{destination.height()} - dy});
   const int mask_bytes = from->bytes_per_pixel();
   const int bytes = destination.bytes_per_pixel();
+  if (first_i >= end_i || first_j >= end_j) return;
+  if (strength >= 0 && strength <= 100) {
+    // Every effective strength lies in 0..100 then: each row becomes a run of
+    // bytes blended towards the colour with an opacity per byte taken from the
+    // mask (0 on the fourth byte of 32-bit pixels).
+    const size_t count = static_cast<size_t>(end_j - first_j);
+    // Each pixel's opacities go in as one word: 24-bit ones four bytes apart by
+    // three, the fourth landing on the next pixel (or the one spare byte).
+    std::array<uint32_t, 256> opacity_words;
+    for (int m = 0; m < 256; ++m)
+      opacity_words[m] = static_cast<uint32_t>(strengths[m]) * (bytes == 4 ? 0x00010101u : 0x01010101u);
+    std::vector<uint8_t> pattern(count * bytes), opacities(count * bytes + 1, 0);
+    for (size_t i = 0; i < pattern.size(); i += bytes)
+      for (int k = 0; k < 3; ++k) pattern[i + k] = static_cast<uint8_t>(target[k]);
+    for (int64_t i = first_i; i < end_i; ++i) {
+      const uint8_t* mask_pixel = from->row(static_cast<int>(sy + i)) + (sx + first_j) * mask_bytes + channel;
+      uint8_t* weight = opacities.data();
+      for (size_t j = 0; j < count; ++j, mask_pixel += mask_bytes, weight += bytes)
+        std::memcpy(weight, &opacity_words[*mask_pixel], 4);
+      kernel::BlendBytesWeighted(destination.row(static_cast<int>(dy + i)) + (dx + first_j) * bytes, pattern.data(),
+                                 opacities.data(), count * bytes);
+    }
+    return;
+  }
   for (int64_t i = first_i; i < end_i; ++i) {
     const uint8_t* mask_pixel = from->row(static_cast<int>(sy + i)) + (sx + first_j) * mask_bytes + channel;
     uint8_t* pixel = destination.row(static_cast<int>(dy + i)) + (dx + first_j) * bytes;

@@ -1,8 +1,7 @@
 // Image comparison, row by row, stopping at the first difference.
-#include <cstring>
-
 #include "image/kernels/kernel_support.h"
 #include "image/kernels/kernels.h"
+#include "image/kernels/pixel_runs.h"
 
 namespace ixo::graphics {
 
@@ -27,8 +26,8 @@ std::optional<Difference> CompareImages(Image& image, Image& other, int ox, int 
     const uint8_t* theirs = other.row(static_cast<int>(oy + i)) + (ox + first_j) * other_bytes;
     const uint8_t* ours = image.row(static_cast<int>(y + i)) + (x + first_j) * image_bytes;
     // Rows that are byte for byte the same hold no difference, whatever the ignored colour.
-    if (image_bytes == 3 && other_bytes == 3 &&
-        std::memcmp(theirs, ours, static_cast<size_t>(end_j - first_j) * 3) == 0)
+    if (image_bytes == other_bytes &&
+        kernel::SameColours(theirs, ours, static_cast<size_t>(end_j - first_j), image_bytes))
       continue;
     for (int64_t j = first_j; j < end_j; ++j, theirs += other_bytes, ours += image_bytes) {
       if (theirs[0] == ignored[0] && theirs[1] == ignored[1] && theirs[2] == ignored[2]) continue;

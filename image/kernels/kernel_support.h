@@ -50,6 +50,7 @@ struct DeformRow {
   int64_t top_left = 0, top_right = 0, bottom_right = 0, bottom_left = 0;  // 0: term off
   int64_t whole = 1;                                                        // dw × dh
   bool narrow = false;                                                      // 64-bit products suffice
+  bool straight = false;                                                    // every term off
 
   DeformRow(const CopyArea& area, const DeformParameters& deform, int v) {
     const int64_t above = int64_t{area.dh} - v;
@@ -63,11 +64,18 @@ struct DeformRow {
     if (deform.top_right > 0) top_right = above * deform.top_right;
     if (deform.bottom_right > 0) bottom_right = int64_t{v} * deform.bottom_right;
     if (deform.bottom_left > 0) bottom_left = int64_t{v} * deform.bottom_left;
+    straight = top_left == 0 && top_right == 0 && bottom_right == 0 && bottom_left == 0;
   }
 
   // sx + sw × u / dw + a + e - b - c, each term divided on its own. The
   // products of three script numbers can pass 64 bits; they are taken in 128.
   int64_t Column(const CopyArea& area, int u) const {
+    // Without deform terms nothing passes 64 bits, and an unscaled copy needs no
+    // division: column maps of small copies are made for every call.
+    if (straight) {
+      if (area.sw == area.dw && area.dw >= 1) return int64_t{area.sx} + u;
+      return area.sx + int64_t{area.sw} * u / std::max(area.dw, 1);
+    }
     if (narrow && u >= 0 && u < (1 << 20)) {
       const int64_t left = int64_t{area.dw} - u;
       int64_t column = area.sx + int64_t{area.sw} * u / std::max(area.dw, 1);

@@ -29,6 +29,22 @@ void CombineRuns(const Run& run, const uint8_t* __restrict pattern, Combine comb
   }
 }
 
+// Rows of 32-bit pixels, a word at a time; the fourth byte stays.
+template <typename Combine>
+void CombineWords(const Run& run, uint32_t pattern, Combine combine) {
+  for (int64_t i = run.first_i; i < run.end_i; ++i) {
+    const uint8_t* __restrict from = run.source.row(static_cast<int>(run.sy + i)) + (run.sx + run.first_j) * 4;
+    uint8_t* __restrict to = run.destination.row(static_cast<int>(run.dy + i)) + (run.dx + run.first_j) * 4;
+    for (int64_t j = 0; j < run.end_j - run.first_j; ++j) {
+      uint32_t s, d;
+      std::memcpy(&s, from + 4 * j, 4);
+      std::memcpy(&d, to + 4 * j, 4);
+      const uint32_t result = (static_cast<uint32_t>(combine(s, d, pattern)) & 0x00FFFFFF) | (d & 0xFF000000);
+      std::memcpy(to + 4 * j, &result, 4);
+    }
+  }
+}
+
 // Any other pair of depths, pixel by pixel; a plain copy between 32-bit images
 // takes the fourth byte along.
 template <typename Combine>
@@ -49,6 +65,8 @@ template <typename Combine>
 void Apply(const Run& run, const std::vector<uint8_t>& pattern, bool plain_copy, Combine combine) {
   if (run.source.bytes_per_pixel() == 3 && run.destination.bytes_per_pixel() == 3) {
     CombineRuns(run, pattern.data(), combine);
+  } else if (run.source.bytes_per_pixel() == 4 && run.destination.bytes_per_pixel() == 4 && !plain_copy) {
+    CombineWords(run, pattern[0] | pattern[1] << 8 | uint32_t{pattern[2]} << 16, combine);
   } else {
     const bool whole = plain_copy && run.source.bytes_per_pixel() == 4 && run.destination.bytes_per_pixel() == 4;
     CombinePixels(run, pattern.data(), whole, combine);
@@ -83,19 +101,21 @@ void RasterCopy(Image& source, Image& destination, int sx, int sy, int width, in
     pattern[i + 1] = kernel::GreenOf(brush);
     pattern[i + 2] = kernel::RedOf(brush);
   }
-  using B = uint8_t;
+  // Each operation works bitwise, so one generic lambda serves bytes and 32-bit words.
   switch (operation) {
-    case R::kSourceCopy: Apply(run, pattern, true, [](B s, B, B) { return s; }); break;
-    case R::kSourceAnd: Apply(run, pattern, false, [](B s, B d, B) { return B(s & d); }); break;
-    case R::kSourceInvert: Apply(run, pattern, false, [](B s, B d, B) { return B(s ^ d); }); break;
-    case R::kSourceErase: Apply(run, pattern, false, [](B s, B d, B) { return B(s & ~d); }); break;
-    case R::kNotSourceCopy: Apply(run, pattern, false, [](B s, B, B) { return B(~s); }); break;
-    case R::kNotSourceErase: Apply(run, pattern, false, [](B s, B d, B) { return B(~(s | d)); }); break;
-    case R::kMergeCopy: Apply(run, pattern, false, [](B s, B, B p) { return B(s & p); }); break;
-    case R::kMergePaint: Apply(run, pattern, false, [](B s, B d, B) { return B(~s | d); }); break;
-    case R::kPatternCopy: Apply(run, pattern, false, [](B, B, B p) { return p; }); break;
-    case R::kPatternInvert: Apply(run, pattern, false, [](B, B d, B p) { return B(p ^ d); }); break;
-    case R::kDestinationInvert: Apply(run, pattern, false, [](B, B d, B) { return B(~d); }); break;
+    case R::kSourceCopy: Apply(run, pattern, true, [](auto s, auto, auto) { return s; }); break;
+    case R::kSourceAnd: Apply(run, pattern, false, [](auto s, auto d, auto) { return decltype(s)(s & d); }); break;
+    case R::kSourceInvert: Apply(run, pattern, false, [](auto s, auto d, auto) { return decltype(s)(s ^ d); }); break;
+    case R::kSourceErase: Apply(run, pattern, false, [](auto s, auto d, auto) { return decltype(s)(s & ~d); }); break;
+    case R::kNotSourceCopy: Apply(run, pattern, false, [](auto s, auto, auto) { return decltype(s)(~s); }); break;
+    case R::kNotSourceErase:
+      Apply(run, pattern, false, [](auto s, auto d, auto) { return decltype(s)(~(s | d)); });
+      break;
+    case R::kMergeCopy: Apply(run, pattern, false, [](auto s, auto, auto p) { return decltype(s)(s & p); }); break;
+    case R::kMergePaint: Apply(run, pattern, false, [](auto s, auto d, auto) { return decltype(s)(~s | d); }); break;
+    case R::kPatternCopy: Apply(run, pattern, false, [](auto, auto, auto p) { return p; }); break;
+    case R::kPatternInvert: Apply(run, pattern, false, [](auto, auto d, auto p) { return decltype(d)(p ^ d); }); break;
+    case R::kDestinationInvert: Apply(run, pattern, false, [](auto, auto d, auto) { return decltype(d)(~d); }); break;
   }
 }
 

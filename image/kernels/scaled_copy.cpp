@@ -1,6 +1,7 @@
 // Scaled copy: every destination pixel of the rectangle takes its nearest source
 // pixel. The column map is computed once per call, or once per row when the
-// deform parameters make the column depend on the row.
+// deform parameters make the column depend on the row. Plain copies between
+// images of one depth copy whole pixels by the map and repeat rows by memcpy.
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,61 @@ inline void CopyPixel(uint8_t* to, const uint8_t* from, int bytes) {
     to[0] = from[0];
     to[1] = from[1];
     to[2] = from[2];
+  }
+}
+
+// Mode 0 without deform or column steps between images of one depth. The
+// column map (source byte offset of each written pixel) is made once; a row
+// whose source row was written before is a copy of that destination row.
+void NearestRows(const Image& from, Image& destination, const CopyArea& area, int y_step, int64_t first_u,
+                 int end_u, int64_t first_v, int end_v) {
+  const int bytes = destination.bytes_per_pixel();
+  const int64_t start_u = std::max<int64_t>(first_u, -int64_t{area.sx});
+  if (start_u >= end_u) return;
+  const size_t count = static_cast<size_t>(end_u - start_u);
+  thread_local std::vector<uint32_t> offsets;
+  offsets.resize(count);
+  // Column sx + sw × u / dw, stepped without a division per column (u >= 0 here).
+  const int64_t whole_step = area.sw / area.dw, part_step = area.sw % area.dw;
+  int64_t quotient = int64_t{area.sw} * start_u / area.dw, remainder = int64_t{area.sw} * start_u % area.dw;
+  for (size_t i = 0; i < count; ++i) {
+    offsets[i] = static_cast<uint32_t>(ClampColumn(area.sx + quotient, from.width()) * bytes);
+    quotient += whole_step;
+    remainder += part_step;
+    if (remainder >= area.dw) {
+      remainder -= area.dw;
+      ++quotient;
+    }
+  }
+  // A four-byte read of a 24-bit pixel takes one byte past it: inside the row's
+  // padding, or the next row, but not past the last row when it has no padding.
+  const bool padded = from.stride() > static_cast<size_t>(from.width()) * 3;
+  const int64_t first_x = area.dx + start_u;
+  const size_t span = count * bytes;
+  int64_t written_source_row = -1, written_y = -1;
+
+  for (int v = static_cast<int>(first_v - first_v % y_step); v < end_v; v += y_step) {
+    if (v < first_v || area.sy + int64_t{v} < 0 || area.dy + int64_t{v} < 0) continue;
+    const int64_t source_row = kernel::SourceRow(area, v);
+    if (source_row < 0 || source_row >= from.height()) continue;
+    const int64_t y = int64_t{area.dy} + v;
+    uint8_t* to = destination.row(static_cast<int>(y)) + first_x * bytes;
+    if (source_row == written_source_row) {
+      std::memcpy(to, destination.row(static_cast<int>(written_y)) + first_x * bytes, span);
+      continue;
+    }
+    const uint8_t* line = from.row(static_cast<int>(source_row));
+    if (bytes == 4) {
+      for (size_t i = 0; i < count; ++i) std::memcpy(to + 4 * i, line + offsets[i], 4);
+    } else if (padded || source_row + 1 < from.height()) {
+      // Each pixel stored as four bytes; the next pixel overwrites the fourth.
+      for (size_t i = 0; i + 1 < count; ++i) std::memcpy(to + 3 * i, line + offsets[i], 4);
+      CopyPixel(to + 3 * (count - 1), line + offsets[count - 1], 3);
+    } else {
+      for (size_t i = 0; i < count; ++i) CopyPixel(to + 3 * i, line + offsets[i], 3);
+    }
+    written_source_row = source_row;
+    written_y = y;
   }
 }
 
@@ -52,6 +108,10 @@ void ScaledCopy(Image& source, Image& destination, const CopyArea& area, const E
   const int64_t first_v = std::max<int64_t>(0, -int64_t{area.dy} - (block - 1));
   const int end_v = static_cast<int>(std::min<int64_t>(area.dh, int64_t{destination.height()} - area.dy));
   if (first_u >= end_u || first_v >= end_v) return;
+  if (!blocks && x_step == 1 && source_bytes == destination_bytes && !kernel::HasDeform(deform)) {
+    NearestRows(*from, destination, area, y_step, first_u, end_u, first_v, end_v);
+    return;
+  }
 
   // Source byte offset per sampled column, -1 for a column that is skipped.
   std::vector<int64_t> columns;

@@ -1,4 +1,5 @@
-// Tinted fill: the result of each channel depends only on its old value, so each
+// Tinted fill: opacities from 1 to 100 blend each row as a run of bytes; for the
+// others the result of each channel depends only on its old value, so each
 // channel is one 256-entry table and a pixel is three look-ups.
 #include <array>
 #include <vector>
@@ -21,16 +22,20 @@ void TintedFill(Image& image, int x, int y, int width, int height, uint32_t colo
   if (left >= right || top >= bottom) return;
 
   const int bytes = image.bytes_per_pixel();
-  if (bytes == 3 && opacity >= 1 && opacity <= 100) {
-    // The colour repeated along the span blends into each row as one run of bytes.
-    std::vector<uint8_t> pattern(static_cast<size_t>(right - left) * 3);
-    for (size_t i = 0; i < pattern.size(); i += 3) {
-      pattern[i] = kernel::BlueOf(colour);
-      pattern[i + 1] = kernel::GreenOf(colour);
-      pattern[i + 2] = kernel::RedOf(colour);
+  if (opacity >= 1 && opacity <= 100) {
+    // The colour repeated along the span blends into each row as one run of
+    // bytes; the fourth byte of 32-bit pixels has opacity 0 and stays.
+    const size_t span = static_cast<size_t>(right - left) * bytes;
+    std::vector<uint8_t> pattern(span);
+    for (size_t i = 0; i < span; i += bytes)
+      for (int k = 0; k < 3; ++k) pattern[i + k] = kernel::ChannelOf(colour, k);
+    const uint8_t opacities[4] = {static_cast<uint8_t>(opacity), static_cast<uint8_t>(opacity),
+                                  static_cast<uint8_t>(opacity), 0};
+    for (int64_t row = top; row < bottom; ++row) {
+      uint8_t* pixels = image.row(static_cast<int>(row)) + left * bytes;
+      if (bytes == 3) kernel::BlendBytes(pixels, pattern.data(), span, opacity);
+      else kernel::BlendPixels32(pixels, pattern.data(), opacities, span);
     }
-    for (int64_t row = top; row < bottom; ++row)
-      kernel::BlendBytes(image.row(static_cast<int>(row)) + left * 3, pattern.data(), pattern.size(), opacity);
     return;
   }
 
