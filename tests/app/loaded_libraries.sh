@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# What each run loads: a headless run and the tool load no part of the desktop
+# stack (GTK, GDK, Xlib, xcb, libnotify), which only the desktop host module
+# brings; Pango, Cairo and GLib come with the first text drawn and not before.
+# The loader's LD_DEBUG=libs report lists every library a process initialises,
+# those opened while it runs too.
+set -uo pipefail
+engine=$1
+ixo=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export IXO_HOME="$work/home" TMPDIR="$work"
+failed=0
+
+desktop_stack='/lib(gtk|gdk|X11|xcb|notify)[-.]'
+text_stack='/lib(pango|cairo|glib|gobject|fontconfig|freetype|harfbuzz)[-.]'
+
+# expect_loaded NAME LOADED NOT_LOADED COMMAND...: the command succeeds, loads a
+# library matching LOADED (unless it is empty) and none matching NOT_LOADED.
+expect_loaded() {
+  local name=$1 loaded=$2 not_loaded=$3
+  shift 3
+  if ! LD_DEBUG=libs "$@" > "$work/out" 2> "$work/err"; then
+    echo "FAIL: $name: $* failed: $(grep -v 'LD_DEBUG\|^ *[0-9]*:' "$work/err" | head -c 300)"
+    failed=1
+    return
+  fi
+  grep -ao 'calling init: .*' "$work/err" | sed 's/calling init: //' > "$work/libraries"
+  if [[ ! -s "$work/libraries" ]]; then
+    echo "FAIL: $name: the loader listed no libraries; LD_DEBUG does not work here"
+    failed=1
+  fi
+  if [[ -n "$loaded" ]] && ! grep -Eq "$loaded" "$work/libraries"; then
+    echo "FAIL: $name: nothing matching $loaded was loaded"
+    failed=1
+  fi
+  if grep -Eq "$not_loaded" "$work/libraries"; then
+    echo "FAIL: $name loaded $(grep -E "$not_loaded" "$work/libraries" | tr '\n' ' ')"
+    failed=1
+  fi
+}
+
+# An object with a window, drawing shapes but no text.
+cat > "$work/shapes.ixs" <<'SCRIPT'
+event.load()
+  window.main.width(64)
+  window.main.height(64)
+  draw.main.rect(0,0,64,64,255)
+  draw.main.ellipse(8,8,48,48,65280)
+  ixo.end()
+event.end()
+SCRIPT
+# The same with text.
+sed 's/^  ixo.end()/  draw.main.text(0,0,64,64,Hi,0)\n  ixo.end()/' "$work/shapes.ixs" > "$work/text.ixs"
+mkdir -p "$work/object"
+cp "$work/shapes.ixs" "$work/object/identity.ixs"
+
+expect_loaded "a headless run" "" "$desktop_stack|$text_stack" "$engine" --headless "$work/shapes.ixs"
+expect_loaded "a headless run drawing text" "/libpangocairo-" "/lib(gtk|gdk|notify)[-.]" \
+  "$engine" --headless "$work/text.ixs"
+expect_loaded "ixo build" "" "$desktop_stack|$text_stack" "$ixo" build "$work/object" -o "$work/object.ixo"
+expect_loaded "a headless run of a package" "" "$desktop_stack|$text_stack" "$engine" --headless "$work/object.ixo"
+exit $failed
