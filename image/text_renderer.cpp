@@ -162,9 +162,9 @@ class Layout {
 }  // namespace
 
 Expected<TextSize> MeasureText(const FontDescription& font, std::string_view text) {
-  const Expected<PangoCairoFunctions>& lib = LoadPangoCairo();
-  if (!lib) return lib.failure();
-  Layout layout(*lib, font);
+  const Expected<PangoCairoFunctions>& loaded = LoadPangoCairo();
+  if (!loaded) return loaded.failure();
+  Layout layout(*loaded, font);
   layout.SetText(text);
   return layout.Size();
 }
