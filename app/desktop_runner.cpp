@@ -17,33 +17,32 @@ int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
     return 1;
   }
   std::unique_ptr<platform::DesktopHost> host = *std::move(opened);
-  platform::GtkDesktop* desktop = host->desktop.get();
   platform::SystemClock clock;
   platform::SpawnProcessStarter process_starter;
   SystemServices system_services;
   const PlatformServices services{
-      .message_box = host->message_box.get(),
+      .message_box = host->message_box,
       .clock = &clock,
-      .application = desktop,
-      .window_system = desktop,
-      .timers = desktop,
-      .input = desktop,
+      .application = host->application,
+      .window_system = host->window_system,
+      .timers = host->timers,
+      .input = host->input,
       .process_starter = &process_starter,
       .environment = &system_services.environment,
       .wall_clock = &system_services.wall_clock,
       .working_directory = &system_services.working_directory,
       .files = &system_services.files,
-      .frames = desktop,
-      .stacking = desktop,
-      .shapes = desktop,
-      .monitors = desktop,
-      .status_icons = desktop,
-      .app_bars = desktop,
+      .frames = host->frames,
+      .stacking = host->stacking,
+      .shapes = host->shapes,
+      .monitors = host->monitors,
+      .status_icons = host->status_icons,
+      .app_bars = host->app_bars,
       .settings = &system_services.settings,
   };
   Engine engine(services, StandardFamilies());
   EngineWindows& windows = PrepareEngine(engine, err);
-  return RunObjectPackage(engine, windows, arguments, [&] { desktop->RunMessageLoop(); }) ? 0 : 1;
+  return RunObjectPackage(engine, windows, arguments, [&] { host->application->RunMessageLoop(); }) ? 0 : 1;
 }
 
 }  // namespace ixo

@@ -1,22 +1,43 @@
 // The desktop host as a module of its own (ixoengine-desktop.so beside the
 // program), which ixoengine loads only when an object runs on the display: a
 // headless run and the tools never load GTK, X11 and the libraries beneath them.
-// The module's one entry point opens the display and hands over the host.
+// The module's one entry point opens the display and hands over the host, seen
+// from the program through the service interfaces only.
 #pragma once
 
-#include <memory>
 #include <string>
 
-#include "platform/desktop/gtk_desktop.h"
+#include "platform/app_bars.h"
+#include "platform/application.h"
+#include "platform/input_state.h"
 #include "platform/message_box.h"
+#include "platform/monitors.h"
+#include "platform/status_icons.h"
+#include "platform/timers.h"
+#include "platform/window_frames.h"
+#include "platform/window_shapes.h"
+#include "platform/window_stacking.h"
+#include "platform/window_system.h"
 
 namespace ixo::platform {
 
-// What the desktop host gives a run: the window system with everything that
-// comes with the display, and the message box.
-struct DesktopHost {
-  std::unique_ptr<GtkDesktop> desktop;
-  std::unique_ptr<MessageBox> message_box;
+// What the desktop host gives a run: the services that come with the display,
+// owned by the host and valid until it is destroyed.
+class DesktopHost {
+ public:
+  virtual ~DesktopHost() = default;
+
+  MessageBox* message_box = nullptr;
+  Application* application = nullptr;
+  WindowSystem* window_system = nullptr;
+  Timers* timers = nullptr;
+  InputState* input = nullptr;
+  WindowFrames* frames = nullptr;
+  WindowStacking* stacking = nullptr;
+  WindowShapes* shapes = nullptr;
+  Monitors* monitors = nullptr;
+  StatusIcons* status_icons = nullptr;
+  AppBars* app_bars = nullptr;
 };
 
 // The module's file name, looked for in the program's folder.

@@ -11,6 +11,9 @@ ixo=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export IXO_HOME="$work/home" TMPDIR="$work"
+# Under the sanitizers the question stays what is loaded: fontconfig keeps its
+# caches for the life of the process, which LeakSanitizer would report at exit.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 failed=0
 
 desktop_stack='/lib(gtk|gdk|X11|xcb|notify)[-.]'
