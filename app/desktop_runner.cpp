@@ -2,49 +2,47 @@
 
 #include <ostream>
 
+#include "app/desktop_host_loader.h"
 #include "app/system_services.h"
 #include "families/families.h"
-#include "platform/desktop/gtk_desktop.h"
-#include "platform/desktop/gtk_message_box.h"
 #include "platform/posix/spawn_process_starter.h"
 #include "platform/posix/system_clock.h"
 
 namespace ixo {
 
 int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
-  Expected<std::unique_ptr<platform::GtkDesktop>> opened = platform::GtkDesktop::Open();
+  Expected<std::unique_ptr<platform::DesktopHost>> opened = OpenDesktopHost();
   if (!opened) {
     err << "ixoengine: " << opened.error() << ". Objects run without a display with: ixoengine --headless FILE\n";
     return 1;
   }
-  std::unique_ptr<platform::GtkDesktop> desktop = *std::move(opened);
-  platform::GtkMessageBox message_box;
+  std::unique_ptr<platform::DesktopHost> host = *std::move(opened);
   platform::SystemClock clock;
   platform::SpawnProcessStarter process_starter;
   SystemServices system_services;
   const PlatformServices services{
-      .message_box = &message_box,
+      .message_box = host->message_box,
       .clock = &clock,
-      .application = desktop.get(),
-      .window_system = desktop.get(),
-      .timers = desktop.get(),
-      .input = desktop.get(),
+      .application = host->application,
+      .window_system = host->window_system,
+      .timers = host->timers,
+      .input = host->input,
       .process_starter = &process_starter,
       .environment = &system_services.environment,
       .wall_clock = &system_services.wall_clock,
       .working_directory = &system_services.working_directory,
       .files = &system_services.files,
-      .frames = desktop.get(),
-      .stacking = desktop.get(),
-      .shapes = desktop.get(),
-      .monitors = desktop.get(),
-      .status_icons = desktop.get(),
-      .app_bars = desktop.get(),
+      .frames = host->frames,
+      .stacking = host->stacking,
+      .shapes = host->shapes,
+      .monitors = host->monitors,
+      .status_icons = host->status_icons,
+      .app_bars = host->app_bars,
       .settings = &system_services.settings,
   };
   Engine engine(services, StandardFamilies());
   EngineWindows& windows = PrepareEngine(engine, err);
-  return RunObjectPackage(engine, windows, arguments, [&] { desktop->RunMessageLoop(); }) ? 0 : 1;
+  return RunObjectPackage(engine, windows, arguments, [&] { host->application->RunMessageLoop(); }) ? 0 : 1;
 }
 
 }  // namespace ixo

@@ -4,14 +4,13 @@
 // (colour rows, then the one-bit mask where 1 is transparent), or a PNG stream.
 #include "image/ico_codec.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cstring>
 #include <cstdlib>
 
 #include "base/byte_order.h"
 #include "image/bmp_codec.h"
+#include "image/pango_cairo_functions.h"
 
 namespace ixo::graphics {
 
@@ -28,6 +27,10 @@ struct Entry {
 };
 
 std::optional<Image> DecodePng(std::span<const uint8_t> data) {
+  // Without Cairo a PNG icon cannot be read, as a damaged one cannot.
+  const Expected<PangoCairoFunctions>& loaded = LoadPangoCairo();
+  if (!loaded) return std::nullopt;
+  const PangoCairoFunctions& lib = *loaded;
   struct Reader {
     std::span<const uint8_t> data;
     size_t at = 0;
@@ -39,16 +42,16 @@ std::optional<Image> DecodePng(std::span<const uint8_t> data) {
     r.at += length;
     return CAIRO_STATUS_SUCCESS;
   };
-  cairo_surface_t* surface = cairo_image_surface_create_from_png_stream(read, &reader);
+  cairo_surface_t* surface = lib.cairo_image_surface_create_from_png_stream(read, &reader);
   std::optional<Image> result;
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
+  if (lib.cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+    const int width = lib.cairo_image_surface_get_width(surface);
+    const int height = lib.cairo_image_surface_get_height(surface);
     Image image(width, height, 32);
     if (image.width() == width && image.height() == height) {
-      cairo_surface_flush(surface);
-      const uint8_t* pixels = cairo_image_surface_get_data(surface);
-      const int stride = cairo_image_surface_get_stride(surface);
+      lib.cairo_surface_flush(surface);
+      const uint8_t* pixels = lib.cairo_image_surface_get_data(surface);
+      const int stride = lib.cairo_image_surface_get_stride(surface);
       for (int y = 0; y < height; ++y) {
         const uint32_t* from = reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(y) * stride);
         uint8_t* to = image.row(y);
@@ -66,7 +69,7 @@ std::optional<Image> DecodePng(std::span<const uint8_t> data) {
       result = std::move(image);
     }
   }
-  cairo_surface_destroy(surface);
+  lib.cairo_surface_destroy(surface);
   return result;
 }
 

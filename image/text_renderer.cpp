@@ -4,12 +4,12 @@
 // the text so that its average character is that wide.
 #include "image/text_renderer.h"
 
-#include <pango/pangocairo.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+
+#include "image/pango_cairo_functions.h"
 
 namespace ixo::graphics {
 
@@ -80,59 +80,61 @@ Face ParseFaceName(std::string_view name) {
 
 class Layout {
  public:
-  explicit Layout(const FontDescription& font) {
-    surface_ = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cairo_ = cairo_create(surface_);
-    layout_ = pango_cairo_create_layout(cairo_);
+  Layout(const PangoCairoFunctions& lib, const FontDescription& font) : lib_(lib) {
+    surface_ = lib_.cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    cairo_ = lib_.cairo_create(surface_);
+    layout_ = lib_.pango_cairo_create_layout(cairo_);
     const Face face = ParseFaceName(font.name);
-    description_ = pango_font_description_new();
+    description_ = lib_.pango_font_description_new();
     const std::string families = WindowsTextToUtf8(face.family) + "," + GenericFamily(face.family);
-    pango_font_description_set_family(description_, families.c_str());
+    lib_.pango_font_description_set_family(description_, families.c_str());
     const int weight = font.weight <= 0 ? 400 : std::clamp(font.weight, 100, 1000);
-    pango_font_description_set_weight(description_, static_cast<PangoWeight>(face.bold ? std::max(weight, 700) : weight));
-    pango_font_description_set_style(description_, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    lib_.pango_font_description_set_weight(description_,
+                                           static_cast<PangoWeight>(face.bold ? std::max(weight, 700) : weight));
+    lib_.pango_font_description_set_style(description_, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     SetEmPixels(kDefaultEmPixels);
     if (font.height < 0) {
       SetEmPixels(std::min(-static_cast<int64_t>(font.height), int64_t{4096}));
     } else if (font.height > 0) {
       // The cell height of a 1000-pixel em gives the face's proportion.
       SetEmPixels(1000);
-      PangoFontMetrics* metrics = pango_context_get_metrics(pango_layout_get_context(layout_), description_, nullptr);
-      const double cell = double(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) /
-                          PANGO_SCALE;
-      pango_font_metrics_unref(metrics);
+      PangoFontMetrics* metrics = Metrics();
+      const double cell =
+          double(lib_.pango_font_metrics_get_ascent(metrics) + lib_.pango_font_metrics_get_descent(metrics)) /
+          PANGO_SCALE;
+      lib_.pango_font_metrics_unref(metrics);
       SetEmPixels(std::clamp(font.height * 1000.0 / std::max(cell, 1.0), 1.0, 4096.0));
     }
-    pango_layout_set_font_description(layout_, description_);
-    PangoAttrList* attributes = pango_attr_list_new();
-    if (font.underline) pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-    if (font.strike_out) pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
-    pango_layout_set_attributes(layout_, attributes);
-    pango_attr_list_unref(attributes);
+    lib_.pango_layout_set_font_description(layout_, description_);
+    PangoAttrList* attributes = lib_.pango_attr_list_new();
+    if (font.underline) lib_.pango_attr_list_insert(attributes, lib_.pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (font.strike_out) lib_.pango_attr_list_insert(attributes, lib_.pango_attr_strikethrough_new(TRUE));
+    lib_.pango_layout_set_attributes(layout_, attributes);
+    lib_.pango_attr_list_unref(attributes);
     if (font.width > 0) {
-      PangoFontMetrics* metrics = pango_context_get_metrics(pango_layout_get_context(layout_), description_, nullptr);
-      const double average = double(pango_font_metrics_get_approximate_char_width(metrics)) / PANGO_SCALE;
-      pango_font_metrics_unref(metrics);
+      PangoFontMetrics* metrics = Metrics();
+      const double average = double(lib_.pango_font_metrics_get_approximate_char_width(metrics)) / PANGO_SCALE;
+      lib_.pango_font_metrics_unref(metrics);
       if (average > 0) stretch_ = std::clamp(font.width / average, 0.01, 100.0);
     }
   }
   ~Layout() {
-    pango_font_description_free(description_);
-    g_object_unref(layout_);
-    cairo_destroy(cairo_);
-    cairo_surface_destroy(surface_);
+    lib_.pango_font_description_free(description_);
+    lib_.g_object_unref(layout_);
+    lib_.cairo_destroy(cairo_);
+    lib_.cairo_surface_destroy(surface_);
   }
   Layout(const Layout&) = delete;
   Layout& operator=(const Layout&) = delete;
 
   void SetText(std::string_view text) {
     const std::string utf8 = WindowsTextToUtf8(text);
-    pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
+    lib_.pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
   }
 
   TextSize Size() const {
     PangoRectangle logical;
-    pango_layout_get_pixel_extents(layout_, nullptr, &logical);
+    lib_.pango_layout_get_pixel_extents(layout_, nullptr, &logical);
     return {static_cast<int>(std::lround(logical.width * stretch_)), logical.height};
   }
 
@@ -140,11 +142,16 @@ class Layout {
   double stretch() const { return stretch_; }
 
  private:
+  // The metrics of the font as described so far; the caller unrefs them.
+  PangoFontMetrics* Metrics() const {
+    return lib_.pango_context_get_metrics(lib_.pango_layout_get_context(layout_), description_, nullptr);
+  }
   void SetEmPixels(double pixels) {
-    pango_font_description_set_absolute_size(description_, pixels * PANGO_SCALE);
-    pango_layout_set_font_description(layout_, description_);
+    lib_.pango_font_description_set_absolute_size(description_, pixels * PANGO_SCALE);
+    lib_.pango_layout_set_font_description(layout_, description_);
   }
 
+  const PangoCairoFunctions& lib_;
   cairo_surface_t* surface_;
   cairo_t* cairo_;
   PangoLayout* layout_;
@@ -154,29 +161,34 @@ class Layout {
 
 }  // namespace
 
-TextSize MeasureText(const FontDescription& font, std::string_view text) {
-  Layout layout(font);
+Expected<TextSize> MeasureText(const FontDescription& font, std::string_view text) {
+  const Expected<PangoCairoFunctions>& loaded = LoadPangoCairo();
+  if (!loaded) return loaded.failure();
+  Layout layout(*loaded, font);
   layout.SetText(text);
   return layout.Size();
 }
 
-void DrawText(Image& image, const FontDescription& font, int x, int y, std::string_view text) {
+Expected<void> DrawText(Image& image, const FontDescription& font, int x, int y, std::string_view text) {
+  const Expected<PangoCairoFunctions>& loaded = LoadPangoCairo();
+  if (!loaded) return loaded.failure();
+  const PangoCairoFunctions& lib = *loaded;
   EnsureDirectColour(image);
-  Layout layout(font);
+  Layout layout(lib, font);
   layout.SetText(text);
   PangoRectangle ink;
-  pango_layout_get_pixel_extents(layout.layout(), &ink, nullptr);
-  if (ink.width <= 0 || ink.height <= 0) return;
+  lib.pango_layout_get_pixel_extents(layout.layout(), &ink, nullptr);
+  if (ink.width <= 0 || ink.height <= 0) return {};
 
   // The ink box, stretched and turned about the text's origin, gives the mask's size.
   const double angle = -font.escapement / 10.0 * M_PI / 180.0;
   cairo_matrix_t matrix;
-  cairo_matrix_init_rotate(&matrix, angle);
-  cairo_matrix_scale(&matrix, layout.stretch(), 1.0);
+  lib.cairo_matrix_init_rotate(&matrix, angle);
+  lib.cairo_matrix_scale(&matrix, layout.stretch(), 1.0);
   double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
   for (int corner = 0; corner < 4; ++corner) {
     double cx = ink.x + (corner & 1 ? ink.width : 0), cy = ink.y + (corner & 2 ? ink.height : 0);
-    cairo_matrix_transform_point(&matrix, &cx, &cy);
+    lib.cairo_matrix_transform_point(&matrix, &cx, &cy);
     left = std::min(left, cx);
     right = std::max(right, cx);
     top = std::min(top, cy);
@@ -186,19 +198,19 @@ void DrawText(Image& image, const FontDescription& font, int x, int y, std::stri
   const int mask_top = static_cast<int>(std::floor(top)) - 1;
   const int mask_width = static_cast<int>(std::ceil(right)) + 1 - mask_left;
   const int mask_height = static_cast<int>(std::ceil(bottom)) + 1 - mask_top;
-  if (!IsAllowedSize(mask_width, mask_height) || mask_width <= 0 || mask_height <= 0) return;
+  if (!IsAllowedSize(mask_width, mask_height) || mask_width <= 0 || mask_height <= 0) return {};
 
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, mask_width, mask_height);
-  cairo_t* cairo = cairo_create(surface);
-  cairo_translate(cairo, -mask_left, -mask_top);
-  cairo_transform(cairo, &matrix);
-  pango_cairo_update_layout(cairo, layout.layout());
-  pango_cairo_show_layout(cairo, layout.layout());
-  cairo_destroy(cairo);
-  cairo_surface_flush(surface);
+  cairo_surface_t* surface = lib.cairo_image_surface_create(CAIRO_FORMAT_A8, mask_width, mask_height);
+  cairo_t* cairo = lib.cairo_create(surface);
+  lib.cairo_translate(cairo, -mask_left, -mask_top);
+  lib.cairo_transform(cairo, &matrix);
+  lib.pango_cairo_update_layout(cairo, layout.layout());
+  lib.pango_cairo_show_layout(cairo, layout.layout());
+  lib.cairo_destroy(cairo);
+  lib.cairo_surface_flush(surface);
 
-  const uint8_t* mask = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
+  const uint8_t* mask = lib.cairo_image_surface_get_data(surface);
+  const int stride = lib.cairo_image_surface_get_stride(surface);
   const int colour[3] = {static_cast<int>(font.colour >> 16 & 255), static_cast<int>(font.colour >> 8 & 255),
                          static_cast<int>(font.colour & 255)};
   const int bytes = image.bytes_per_pixel();
@@ -213,7 +225,8 @@ void DrawText(Image& image, const FontDescription& font, int x, int y, std::stri
       for (int k = 0; k < 3; ++k) pixel[k] = static_cast<uint8_t>(pixel[k] + (colour[k] - pixel[k]) * coverage / 255);
     }
   }
-  cairo_surface_destroy(surface);
+  lib.cairo_surface_destroy(surface);
+  return {};
 }
 
 }  // namespace ixo::graphics

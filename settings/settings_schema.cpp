@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "settings/sqlite_functions.h"
 #include "settings/sqlite_statement.h"
 
 namespace ixo::system {
@@ -42,11 +43,11 @@ bool ReadVersion(sqlite3* connection, int& version) {
 
 bool CreateTables(sqlite3* connection) {
   std::string set_version = "PRAGMA user_version = " + std::to_string(kSettingsSchemaVersion);
-  return sqlite3_exec(connection, kCreateTables, nullptr, nullptr, nullptr) == SQLITE_OK &&
-         sqlite3_exec(connection, set_version.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  return Sqlite().sqlite3_exec(connection, kCreateTables, nullptr, nullptr, nullptr) == SQLITE_OK &&
+         Sqlite().sqlite3_exec(connection, set_version.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-Failure Reason(sqlite3* connection) { return Fail(sqlite3_errmsg(connection)); }
+Failure Reason(sqlite3* connection) { return Fail(Sqlite().sqlite3_errmsg(connection)); }
 
 }  // namespace
 
@@ -56,13 +57,14 @@ Expected<void> PrepareSettingsSchema(sqlite3* connection) {
   if (version == 0) {
     // Another engine may be creating the tables right now: take the write lock
     // first and look again under it.
-    if (sqlite3_exec(connection, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return Reason(connection);
+    if (Sqlite().sqlite3_exec(connection, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+      return Reason(connection);
     bool created = ReadVersion(connection, version) &&
                    (version != 0 || CreateTables(connection)) &&
                    ReadVersion(connection, version);
-    if (!created || sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!created || Sqlite().sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
       Failure failure = Reason(connection);
-      sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+      Sqlite().sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
       return failure;
     }
   }

@@ -6,6 +6,7 @@
 
 #include "settings/settings_key_path.h"
 #include "settings/settings_schema.h"
+#include "settings/sqlite_functions.h"
 
 namespace ixo::system {
 
@@ -57,11 +58,11 @@ Expected<void> SetUpConnection(sqlite3* connection) {
   {
     // Finalized before the schema's transaction, which cannot commit while a statement runs.
     Statement journal(connection, "PRAGMA journal_mode = WAL");
-    if (journal.Step() != SQLITE_ROW) return Fail(sqlite3_errmsg(connection));
+    if (journal.Step() != SQLITE_ROW) return Fail(Sqlite().sqlite3_errmsg(connection));
     if (journal.BytesColumn(0) != "wal") return Fail("the database cannot use a write-ahead log");
   }
-  if (sqlite3_exec(connection, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
-    return Fail(sqlite3_errmsg(connection));
+  if (Sqlite().sqlite3_exec(connection, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+    return Fail(Sqlite().sqlite3_errmsg(connection));
   return PrepareSettingsSchema(connection);
 }
 
@@ -105,18 +106,22 @@ Expected<Connection> SqliteSettingsStore::OpenConnection() {
   const std::filesystem::path folder = database_.parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, folder_error);
   if (folder_error) return Fail("cannot create the folder " + folder.string() + ": " + folder_error.message());
+  const Expected<SqliteFunctions>& loaded = LoadSqlite();
+  if (!loaded) return loaded.failure();
+  const SqliteFunctions& sqlite = *loaded;
   sqlite3* opened = nullptr;
-  int result = sqlite3_open_v2(database_.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int result = sqlite.sqlite3_open_v2(database_.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Connection connection(opened);
-  if (result != SQLITE_OK) return Fail(opened ? sqlite3_errmsg(opened) : "out of memory");
-  sqlite3_extended_result_codes(opened, 1);
-  sqlite3_busy_handler(opened, &SqliteSettingsStore::WaitForLock, this);
+  if (result != SQLITE_OK) return Fail(opened ? sqlite.sqlite3_errmsg(opened) : "out of memory");
+  sqlite.sqlite3_extended_result_codes(opened, 1);
+  sqlite.sqlite3_busy_handler(opened, &SqliteSettingsStore::WaitForLock, this);
   // Turning a new database to WAL while another engine holds its write lock
   // fails as busy at once: SQLite does not wait to upgrade the read the switch
   // began with. Wait and try again here.
   const auto give_up = std::chrono::steady_clock::now() + busy_timeout_;
   Expected<void> set_up = SetUpConnection(opened);
-  while (!set_up && IsLockError(sqlite3_extended_errcode(opened)) && std::chrono::steady_clock::now() < give_up) {
+  while (!set_up && IsLockError(sqlite.sqlite3_extended_errcode(opened)) &&
+         std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(kLockRetryInterval);
     set_up = SetUpConnection(opened);
   }
@@ -139,9 +144,11 @@ int SqliteSettingsStore::WaitForLock(void* store, int tries_so_far) {
 }
 
 Failure SqliteSettingsStore::DatabaseFailure(std::string_view doing) const {
-  int code = sqlite3_extended_errcode(connection_.get());
+  const SqliteFunctions& sqlite = Sqlite();
+  int code = sqlite.sqlite3_extended_errcode(connection_.get());
   // A step that found the stored keys inconsistent reports no SQLite error.
-  std::string reason = code == SQLITE_OK ? "the stored keys are inconsistent" : sqlite3_errmsg(connection_.get());
+  std::string reason =
+      code == SQLITE_OK ? "the stored keys are inconsistent" : sqlite.sqlite3_errmsg(connection_.get());
   std::string message = "cannot " + std::string(doing) + " in the settings store " + database_.string() + ": " + reason;
   if (IsLockError(code))
     message += " (another program kept it locked for more than " + std::to_string(busy_timeout_.count()) + " ms)";
@@ -206,7 +213,7 @@ Expected<bool> SqliteSettingsStore::DeleteKey(Root root, std::string_view path) 
     BindKeyAndSubKeys(values, root, key.folded);
     BindKeyAndSubKeys(keys, root, key.folded);
     if (!values.Run() || !keys.Run()) return false;
-    deleted = sqlite3_changes(connection_.get()) > 0;
+    deleted = Sqlite().sqlite3_changes(connection_.get()) > 0;
     return true;
   });
   if (!done) return done.failure();
@@ -270,7 +277,7 @@ Expected<bool> SqliteSettingsStore::DeleteValue(Root root, std::string_view path
     StatementCache::Use erase = statements_->Get(kDeleteValue);
     erase->BindInteger(1, RootCode(root)).BindText(2, ParseKeyPath(path).folded).BindText(3, FoldName(name));
     if (!erase->Run()) return false;
-    deleted = sqlite3_changes(connection_.get()) > 0;
+    deleted = Sqlite().sqlite3_changes(connection_.get()) > 0;
     return true;
   });
   if (!done) return done.failure();

@@ -7,9 +7,9 @@
 // engine closes the store. A write that succeeded survives the engine
 // crashing or being killed; a power cut or a system crash may lose the writes
 // of the last moments, each one whole, but never damages the database.
-// The database is opened at the store's first use rather than when the store is
-// made: most objects never touch their settings, and they should not pay for
-// opening a database. Not for use from several threads.
+// The database is opened, and SQLite loaded, at the store's first use rather
+// than when the store is made: most objects never touch their settings, and
+// they should not pay for opening a database. Not for use from several threads.
 #pragma once
 
 #include <chrono>

@@ -13,7 +13,7 @@
 namespace ixo::system {
 
 struct ConnectionCloser {
-  void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
+  void operator()(sqlite3* connection) const;
 };
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 

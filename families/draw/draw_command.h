@@ -18,6 +18,7 @@ inline constexpr const char* kInvalidImage = "Invalid image.";
 inline constexpr const char* kImageNotFound = "Image cannot be found : ";
 inline constexpr const char* kImageNotLoaded =
     "The image has not been loaded, probably because used by another application.";
+inline constexpr const char* kCannotDrawText = "Text cannot be drawn : ";
 }  // namespace message
 
 inline const std::string& Parameter(const Engine& engine, int n) { return engine.slots.P(n); }

@@ -17,10 +17,18 @@ constexpr size_t kMaxFaceName = 31;
 
 bool IsOne(const Engine& engine, int n) { return Parameter(engine, n) == "1"; }
 
+// Without the text library the command does nothing but say why.
+Result CannotDrawText(Engine& engine, const std::string& why) {
+  ReportError(engine, message::kCannotDrawText + why);
+  return kNoResult;
+}
+
 Result PlainText(Engine& engine, Image& image) {
   FontDescription& font = image.drawing.font;
   const std::string& text = Parameter(engine, 5);
-  const TextSize size = MeasureText(font, text);
+  const Expected<TextSize> measured = MeasureText(font, text);
+  if (!measured) return CannotDrawText(engine, measured.error());
+  const TextSize& size = *measured;
   int64_t x = Number(engine, 1, 0);
   int64_t y = Number(engine, 2, 0);
   if (!IsEmpty(engine, 3)) {
@@ -37,7 +45,7 @@ Result PlainText(Engine& engine, Image& image) {
   const int left = static_cast<int>(std::clamp<int64_t>(x, -kMaxImageSide, kMaxImageSide));
   const int top = static_cast<int>(std::clamp<int64_t>(y, -kMaxImageSide, kMaxImageSide));
   image.GrowTo(left + size.width, top + size.height);
-  DrawText(image, font, left, top, text);
+  if (Expected<void> drawn = DrawText(image, font, left, top, text); !drawn) return CannotDrawText(engine, drawn.error());
   return kNoResult;
 }
 
@@ -54,8 +62,13 @@ Result ExtendedText(Engine& engine, Image& image) {
   font.name = Parameter(engine, 4).substr(0, kMaxFaceName);
   image.drawing.font = font;
   const std::string& text = Parameter(engine, 3);
-  if (engine.slots.K(5) != "getwidth") DrawText(image, font, Number(engine, 1, 0), Number(engine, 2, 0), text);
-  return NumberText(MeasureText(font, text).width);
+  if (engine.slots.K(5) != "getwidth") {
+    Expected<void> drawn = DrawText(image, font, Number(engine, 1, 0), Number(engine, 2, 0), text);
+    if (!drawn) return CannotDrawText(engine, drawn.error());
+  }
+  const Expected<TextSize> measured = MeasureText(font, text);
+  if (!measured) return CannotDrawText(engine, measured.error());
+  return NumberText(measured->width);
 }
 
 }  // namespace
@@ -64,7 +77,10 @@ Result DrawTextCommand(Engine& engine, Image& image) {
   FontDescription& font = image.drawing.font;
   const std::string& part = engine.slots.K(4);
   if (part.empty()) return PlainText(engine, image);
-  if (part == "getwidth") return NumberText(MeasureText(font, Parameter(engine, 1)).width);
+  if (part == "getwidth") {
+    const Expected<TextSize> measured = MeasureText(font, Parameter(engine, 1));
+    return measured ? NumberText(measured->width) : CannotDrawText(engine, measured.error());
+  }
   if (part == "size") {
     font.height = FontHeightForPoints(std::clamp(Number(engine, 1, 10), -3000, 3000));
   } else if (part == "height") {

@@ -32,4 +32,8 @@ expect 2 err '^usage:' "$ixo" no-such-command
 expect 1 err 'Cannot find /nowhere/none.ixo' "$engine" --headless /nowhere/none.ixo
 expect 1 err 'only a Wayland display.*XWayland' env -u DISPLAY WAYLAND_DISPLAY=wayland-0 "$engine" /nowhere/none.ixo
 expect 1 err 'DISPLAY is not set.*--headless' env -u DISPLAY -u WAYLAND_DISPLAY "$engine" /nowhere/none.ixo
+# The desktop host is a module beside the program: a copy of the program
+# without it says what is missing.
+cp "$engine" "$work/ixoengine"
+expect 1 err 'desktop host cannot be loaded.*ixoengine-desktop\.so.*--headless' env DISPLAY=:0 "$work/ixoengine" /nowhere/none.ixo
 exit $failed

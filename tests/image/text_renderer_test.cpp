@@ -18,25 +18,25 @@ TEST(TextRendererTest, FaceNamesFindAFaceOfTheirKind) {
   // A monospace face for the typewriter names, proportional faces for the others.
   for (const char* name : {"Courier New", "Courier", "Lucida Console"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(MeasureText(Font(name, -20), "iiii").width, MeasureText(Font(name, -20), "WWWW").width);
+    EXPECT_EQ(MeasureText(Font(name, -20), "iiii")->width, MeasureText(Font(name, -20), "WWWW")->width);
   }
   for (const char* name : {"MS Sans Serif", "Verdana", "Arial", "Times New Roman", "No Such Face"}) {
     SCOPED_TRACE(name);
-    EXPECT_LT(MeasureText(Font(name, -20), "iiii").width, MeasureText(Font(name, -20), "WWWW").width);
+    EXPECT_LT(MeasureText(Font(name, -20), "iiii")->width, MeasureText(Font(name, -20), "WWWW")->width);
   }
   // "Arial Bold" is Arial's bold face.
-  EXPECT_GT(MeasureText(Font("Arial Bold", -20), "Hello").width, MeasureText(Font("Arial", -20), "Hello").width);
+  EXPECT_GT(MeasureText(Font("Arial Bold", -20), "Hello")->width, MeasureText(Font("Arial", -20), "Hello")->width);
 }
 
 TEST(TextRendererTest, NegativeHeightsAreEmSizesAndPositiveOnesCellHeights) {
-  const TextSize em = MeasureText(Font("Arial", -40), "Hg");
-  const TextSize cell = MeasureText(Font("Arial", 40), "Hg");
+  const TextSize em = *MeasureText(Font("Arial", -40), "Hg");
+  const TextSize cell = *MeasureText(Font("Arial", 40), "Hg");
   EXPECT_NEAR(cell.height, 40, 2);
   EXPECT_GT(em.height, cell.height);  // a 40-pixel em has a taller cell
   EXPECT_EQ(FontHeightForPoints(8), -11);
   EXPECT_EQ(FontHeightForPoints(12), -16);
-  EXPECT_NEAR(MeasureText(Font("Arial", FontHeightForPoints(24)), "Hello").width,
-              2 * MeasureText(Font("Arial", FontHeightForPoints(12)), "Hello").width, 3);
+  EXPECT_NEAR(MeasureText(Font("Arial", FontHeightForPoints(24)), "Hello")->width,
+              2 * MeasureText(Font("Arial", FontHeightForPoints(12)), "Hello")->width, 3);
 }
 
 TEST(TextRendererTest, TextLandsBelowAndRightOfItsCornerInTheFontColour) {
@@ -44,7 +44,7 @@ TEST(TextRendererTest, TextLandsBelowAndRightOfItsCornerInTheFontColour) {
   image.Fill(255, 255, 255);
   FontDescription font = Font("Arial", -24);
   font.colour = 0x0000FF;
-  DrawText(image, font, 20, 10, "H");
+  ASSERT_TRUE(DrawText(image, font, 20, 10, "H"));
   bool red = false;
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 60; ++x) {
@@ -60,7 +60,7 @@ TEST(TextRendererTest, TextLandsBelowAndRightOfItsCornerInTheFontColour) {
   Image turned(60, 60);
   turned.Fill(255, 255, 255);
   font.escapement = 900;
-  DrawText(turned, font, 10, 50, "HHH");
+  ASSERT_TRUE(DrawText(turned, font, 10, 50, "HHH"));
   bool above = false;
   for (int y = 0; y < 50 && !above; ++y)
     for (int x = 0; x < 60; ++x) above = above || turned.Pixel(x, y) != 0xFFFFFF;

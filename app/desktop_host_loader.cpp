@@ -1,0 +1,39 @@
+#include "app/desktop_host_loader.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace ixo {
+
+namespace {
+
+// The folder of the running program, its links resolved: the module is
+// installed beside the program it belongs to.
+std::filesystem::path ProgramFolder() {
+  std::error_code error;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : program.parent_path();
+}
+
+}  // namespace
+
+Expected<std::unique_ptr<platform::DesktopHost>> OpenDesktopHost() {
+  const std::filesystem::path module = ProgramFolder() / platform::kDesktopHostModuleName;
+  // Never closed: the host's code must stay for as long as the process runs.
+  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle)
+    return Fail("the desktop host cannot be loaded (" + std::string(dlerror()) +
+                "); it is built as " + platform::kDesktopHostModuleName + " and belongs in the folder of ixoengine");
+  auto open = reinterpret_cast<platform::OpenDesktopHostFunction>(dlsym(handle, platform::kOpenDesktopHostSymbol));
+  if (!open)
+    return Fail("the desktop host " + module.string() + " is not one this engine can use (" + dlerror() + ")");
+  std::string why;
+  std::unique_ptr<platform::DesktopHost> host(open(why));
+  if (!host) return Fail(why);
+  return host;
+}
+
+}  // namespace ixo
