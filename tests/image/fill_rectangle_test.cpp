@@ -37,7 +37,9 @@ TEST(FillRectangleTest, PaintsTheClippedRectangleAndKeepsEverythingElse) {
           for (int x = 0; x < image.width(); ++x) {
             const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
             ASSERT_EQ(image.Pixel(x, y), inside ? 0x336699u : before.Pixel(x, y)) << x << "," << y;
-            if (bits == 32) ASSERT_EQ(image.row(y)[4 * x + 3], before.row(y)[4 * x + 3]) << x << "," << y;
+            if (bits == 32) {
+              ASSERT_EQ(image.row(y)[4 * x + 3], before.row(y)[4 * x + 3]) << x << "," << y;
+            }
           }
       }
   }
