@@ -10,19 +10,19 @@ namespace {
 
 constexpr int kCompared = lzhuf::kLookAhead;  // bytes compared; a match this long is a full match
 
-// The 16 ring bytes from a position as one big-endian number, the last byte
-// cleared: comparing two such numbers orders the 15-byte strings as a
-// byte-by-byte comparison would, and their first differing byte is the
-// match length. (Byte 0 is the same throughout a tree.)
+// The 15 ring bytes from a position as one number: bytes 0..7 and 7..14, each
+// big-endian, the first above the second. Comparing two such numbers orders
+// the strings as a byte-by-byte comparison would (byte 7 is compared again
+// only when it is already known equal). Byte 0 is the same throughout a tree.
 unsigned __int128 LoadKey(const uint8_t* bytes) {
   uint64_t high, low;
   std::memcpy(&high, bytes, sizeof high);
-  std::memcpy(&low, bytes + 8, sizeof low);
+  std::memcpy(&low, bytes + 7, sizeof low);
   if constexpr (std::endian::native == std::endian::little) {
     high = __builtin_bswap64(high);
     low = __builtin_bswap64(low);
   }
-  return (static_cast<unsigned __int128>(high) << 64) | (low & ~uint64_t{0xFF});
+  return (static_cast<unsigned __int128>(high) << 64) | low;
 }
 
 // How many leading bytes two different keys share (0..14).
@@ -32,7 +32,7 @@ int SharedBytes(unsigned __int128 difference) {
   // Written with masks rather than a condition, which the compiler would turn into a branch.
   const uint64_t high_is_zero = high == 0;
   const uint64_t first_set = high | (low & (0 - high_is_zero));
-  return (__builtin_clzll(first_set) + static_cast<int>(high_is_zero) * 64) / 8;
+  return (__builtin_clzll(first_set) + static_cast<int>(high_is_zero) * 56) / 8;
 }
 
 }  // namespace
