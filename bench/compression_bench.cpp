@@ -14,13 +14,18 @@
 //     one must agree with (the stream is checked to be the same);
 //   - gzip -1, gzip -6, zstd -3 and xz -6 as commands from file to file (their
 //     times include starting the process, about a millisecond).
-// Speeds are MB/s of uncompressed data (1 MB = 10^6 bytes), the best of RUNS;
-// "vs gzip -6" divides a speed by gzip -6's on the same file. The machine may
-// be busy: compare the columns of one run, not numbers between runs.
+// Speeds are MB/s of uncompressed data (1 MB = 10^6 bytes) over processor
+// time (user and system, the commands' included), the best of RUNS;
+// "comp/gz-6" and "exp/gz-6" divide a speed by gzip -6's on the same file.
+// The machine may be busy: compare the columns of one run, not numbers
+// between runs.
 // Exits 1 if anything does not expand back to the original or the two match
 // finders disagree, 2 if there is no corpus to read.
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,12 +90,23 @@ std::string BinaryCorpus() {
   return {};
 }
 
+// Processor time (user and system) of this process and of the commands it
+// has run and waited for. On a shared machine, waiting for a processor
+// counts in elapsed time but not here, so runs compare more fairly.
+double ProcessorSeconds() {
+  auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+  rusage self{}, children{};
+  getrusage(RUSAGE_SELF, &self);
+  getrusage(RUSAGE_CHILDREN, &children);
+  return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) + seconds(children.ru_stime);
+}
+
 double BestSeconds(int runs, const std::function<bool()>& work, bool& ok) {
   double best = 1e30;
   for (int run = 0; run < runs; ++run) {
-    auto start = std::chrono::steady_clock::now();
+    const double start = ProcessorSeconds();
     ok = work() && ok;
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(best, ProcessorSeconds() - start);
   }
   return best;
 }
@@ -224,6 +240,10 @@ bool MeasureFile(const fs::path& path, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large buffers come fresh from the system in every run, as in a one-off
+  // call; otherwise the allocator keeps them after the first run and the
+  // page faults of filling new memory vanish from the best of RUNS.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   const char* runs_text = std::getenv("RUNS");
   const int runs = runs_text ? std::max(1, std::atoi(runs_text)) : 3;
   const fs::path folder = fs::temp_directory_path() / "ixo_compression_bench";
@@ -248,6 +268,7 @@ int main(int argc, char** argv) {
   for (const fs::path& path : paths) {
     if (!MeasureFile(path, runs)) status = 1;
   }
-  std::printf("speeds: MB/s of uncompressed data, best of %d; ratio = packed / original size\n", runs);
+  std::printf("speeds: MB/s of uncompressed data over processor time, best of %d; ratio = packed / original size\n",
+              runs);
   return status;
 }
