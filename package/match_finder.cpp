@@ -48,7 +48,7 @@ MatchFinder::MatchFinder() {
 // ahead of r, so that "longer, or as long and nearer" is a plain maximum.
 // The only branches are the end of the walk and a full match, so the walk
 // descends without mispredictions. Its speed is then the chain of loads from
-// one node to the next; to halve that chain, the keys of both children are
+// one node to the next; to shorten that chain, the keys of both children are
 // loaded while the current node is still being compared, and the comparison
 // only picks one of them (an empty child's key is loaded from the padding).
 void MatchFinder::Insert(int r) {
