@@ -1,23 +1,33 @@
-// Compression coder benchmark against gzip and a plain memory copy.
+// Compression coder benchmark beside gzip, zstd and xz, on real files.
 //
 // Usage:
-//   build/bench/compression_bench [work-folder]      (default: a folder in /tmp)
-//   RUNS=5 build/bench/compression_bench             (best of RUNS, default 3)
+//   build/bench/compression_bench [file...]      (default: the corpus below)
+//   RUNS=5 build/bench/compression_bench         (best of RUNS, default 3)
 //
-// Writes a fixed corpus into the work folder (English-like text, a 24-bit BMP
-// picture, a script, random bytes, and gzip output of the text), then prints
-// per file: its size; our compressed size, ratio (compressed / original) and
-// compress and expand speed (in memory); the same for `gzip -6` and `gzip -1`
-// run as commands on the same file (their times include starting the process,
-// a few milliseconds); and memcpy speed as the ceiling. Speeds are MB/s of
-// uncompressed data (1 MB = 10^6 bytes). Exits 1 if any file does not expand
-// back to itself, 2 if the corpus cannot be written.
+// The default corpus is read from the machine: text.txt is the licence texts
+// and the packages' copyright files under /usr/share concatenated (8 MB at
+// most), binary.bin a program (/usr/bin/cmake, or the first of a few others
+// found). Each file is measured in one run with
+//   - ours from file to file (CompressFile, ExpandFile), as the package
+//     commands use it, and in memory (CompressBytes, ExpandBytes);
+//   - ours compressing with the reference match finder, the tree walk the fast
+//     one must agree with (the stream is checked to be the same);
+//   - gzip -1, gzip -6, zstd -3 and xz -6 as commands from file to file (their
+//     times include starting the process, about a millisecond).
+// Speeds are MB/s of uncompressed data (1 MB = 10^6 bytes) over processor
+// time (user and system, the commands' included), the best of RUNS;
+// "comp/gz-6" and "exp/gz-6" divide a speed by gzip -6's on the same file.
+// The machine may be busy: compare the columns of one run, not numbers
+// between runs.
+// Exits 1 if anything does not expand back to the original or the two match
+// finders disagree, 2 if there is no corpus to read.
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+
 #include <algorithm>
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,196 +36,239 @@
 #include <string>
 #include <vector>
 
+#include "package/byte_stream.h"
 #include "package/compression.h"
-#include "tests/support/seeded_random.h"
+#include "package/lzhuf_compressor.h"
+#include "platform/posix/posix_file_system.h"
 
 namespace {
 
-std::string EnglishText(size_t size) {
-  static constexpr const char* kWords[] = {
-      "the", "of", "and", "to", "in", "a", "is", "that", "for", "it", "as", "was", "with", "be",
-      "by", "on", "not", "he", "this", "are", "or", "his", "from", "at", "which", "but", "have",
-      "an", "had", "they", "you", "were", "their", "one", "all", "we", "can", "her", "has", "there",
-      "been", "if", "more", "when", "will", "would", "who", "so", "no", "window", "object", "desktop",
-      "package", "compression", "dictionary", "position", "frequency", "symbol", "engine", "script"};
-  constexpr size_t kWordCount = sizeof kWords / sizeof kWords[0];
-  ixo::testing_support::SeededRandom rng(1);
-  std::string text;
-  size_t line = 0;
-  while (text.size() < size) {
-    // Skewed choice: low indices (common words) come up far more often.
-    uint32_t a = rng.Next() % kWordCount, b = rng.Next() % kWordCount;
-    text += kWords[std::min(a, b)];
-    line += 1;
-    if (rng.Next() % 13 == 0) {
-      text += ". ";
-    } else if (line % 12 == 0) {
-      text += "\n";
-    } else {
-      text += " ";
-    }
-  }
-  text.resize(size);
-  return text;
+namespace fs = std::filesystem;
+
+constexpr size_t kTextCorpusSize = 8'000'000;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A 24-bit bottom-up BMP: gradients with a few flat shapes and some noise.
-std::string BmpPicture(int width, int height) {
-  int row_size = (width * 3 + 3) & ~3;
-  uint32_t pixel_bytes = static_cast<uint32_t>(row_size * height);
-  std::string bmp(54 + pixel_bytes, '\0');
-  auto put32 = [&](size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(value >> (8 * i));
-  };
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  put32(2, 54 + pixel_bytes);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  bmp[26] = 1;
-  bmp[28] = 24;
-  put32(34, pixel_bytes);
-  ixo::testing_support::SeededRandom rng(2);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      size_t at = 54 + static_cast<size_t>(y) * row_size + static_cast<size_t>(x) * 3;
-      int dx = x - width / 2, dy = y - height / 2;
-      uint8_t blue = static_cast<uint8_t>(x * 255 / width), green = static_cast<uint8_t>(y * 255 / height);
-      uint8_t red = static_cast<uint8_t>((x + y) / 4);
-      if (dx * dx + dy * dy < (height / 4) * (height / 4)) blue = 40, green = 200, red = 220;
-      if (x > width / 8 && x < width / 3 && y > height / 8 && y < height / 3) blue = green = red = 250;
-      if (rng.Next() % 16 == 0) red = static_cast<uint8_t>(red + rng.Next() % 8);
-      bmp[at] = static_cast<char>(blue);
-      bmp[at + 1] = static_cast<char>(green);
-      bmp[at + 2] = static_cast<char>(red);
-    }
-  }
-  return bmp;
-}
-
-std::string ScriptText(size_t size) {
-  static constexpr const char* kLines[] = {
-      "event load\n", "window create 10 20\n", "  var set counter 0\n", "  if [num eq %counter% 3]\n",
-      "    image load back.bmp\n", "  end\n", "  while [num lt %i% 100]\n", "    inc i\n",
-      "    str replace %text% old new\n", "  wend\n", "event end\n", "function move x y\n",
-      "  window left %x%\n", "  window top %y%\n", "function end\n"};
-  ixo::testing_support::SeededRandom rng(3);
-  std::string text;
-  while (text.size() < size) {
-    text += kLines[rng.Next() % 15];
-    if (rng.Next() % 5 == 0) text += "  var set v" + std::to_string(rng.Next() % 1000) + " " +
-                                     std::to_string(rng.Next() % 100000) + "\n";
-  }
-  text.resize(size);
-  return text;
-}
-
-std::string RandomBytes(size_t size) {
-  ixo::testing_support::SeededRandom rng(4);
-  std::string bytes(size, '\0');
-  for (char& byte : bytes) byte = static_cast<char>(rng.Next());
-  return bytes;
-}
-
-bool WriteFile(const std::string& path, const std::string& bytes) {
+bool WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+// Licence texts first, then the copyright files in a fixed (sorted) order.
+std::string TextCorpus() {
+  std::vector<fs::path> paths;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/usr/share/common-licenses", error)) {
+    if (entry.is_regular_file()) paths.push_back(entry.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<fs::path> copyrights;
+  for (const auto& entry : fs::directory_iterator("/usr/share/doc", error)) {
+    fs::path copyright = entry.path() / "copyright";
+    if (fs::is_regular_file(copyright, error)) copyrights.push_back(copyright);
+  }
+  std::sort(copyrights.begin(), copyrights.end());
+  paths.insert(paths.end(), copyrights.begin(), copyrights.end());
+  std::string text;
+  for (const fs::path& path : paths) {
+    if (text.size() >= kTextCorpusSize) break;
+    text += ReadFile(path);
+  }
+  if (text.size() > kTextCorpusSize) text.resize(kTextCorpusSize);
+  return text;
 }
 
-double BestSeconds(int runs, const std::function<void()>& work) {
+std::string BinaryCorpus() {
+  for (const char* path : {"/usr/bin/cmake", "/usr/bin/clang", "/usr/bin/gdb", "/usr/bin/perl"}) {
+    std::error_code error;
+    if (fs::is_regular_file(path, error)) return ReadFile(path);
+  }
+  return {};
+}
+
+// Processor time (user and system) of this process and of the commands it
+// has run and waited for. On a shared machine, waiting for a processor
+// counts in elapsed time but not here, so runs compare more fairly.
+double ProcessorSeconds() {
+  auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+  rusage self{}, children{};
+  getrusage(RUSAGE_SELF, &self);
+  getrusage(RUSAGE_CHILDREN, &children);
+  return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) + seconds(children.ru_stime);
+}
+
+double BestSeconds(int runs, const std::function<bool()>& work, bool& ok) {
   double best = 1e30;
   for (int run = 0; run < runs; ++run) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    const double start = ProcessorSeconds();
+    ok = work() && ok;
+    best = std::min(best, ProcessorSeconds() - start);
   }
   return best;
 }
 
-double MegabytesPerSecond(size_t bytes, double seconds) { return bytes / 1e6 / std::max(seconds, 1e-9); }
-
-struct GzipResult {
-  double ratio = 0, compress_speed = 0, expand_speed = 0;
+struct Measure {
+  std::string name;
+  size_t packed_size = 0;
+  double compress_seconds = 0;
+  double expand_seconds = 0;  // 0: not measured
 };
 
-std::optional<GzipResult> MeasureGzip(const std::string& path, size_t size, const char* level, int runs) {
-  std::string packed = path + ".gz" + level;
-  std::string compress = std::string("gzip -c ") + level + " '" + path + "' > '" + packed + "'";
-  std::string expand = "gzip -dc '" + packed + "' > /dev/null";
+bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// An external program: `program level -c file > packed`, then `program -dc packed > out`.
+std::optional<Measure> MeasureProgram(const std::string& program, const std::string& level, const fs::path& path,
+                                      const std::string& original, int runs) {
+  fs::path packed = path.string() + "." + program + level;
+  fs::path out = path.string() + ".out";
+  std::string compress = program + " " + level + " -c " + Quoted(path) + " > " + Quoted(packed);
+  std::string expand = program + " -dc " + Quoted(packed) + " > " + Quoted(out);
+  if (!Run("command -v " + program + " > /dev/null")) return std::nullopt;
   bool ok = true;
-  double compress_time = BestSeconds(runs, [&] { ok = ok && std::system(compress.c_str()) == 0; });
-  double expand_time = BestSeconds(runs, [&] { ok = ok && std::system(expand.c_str()) == 0; });
-  if (!ok) return std::nullopt;
-  GzipResult result;
-  result.ratio = static_cast<double>(std::filesystem::file_size(packed)) / size;
-  result.compress_speed = MegabytesPerSecond(size, compress_time);
-  result.expand_speed = MegabytesPerSecond(size, expand_time);
-  std::filesystem::remove(packed);
-  return result;
+  Measure measure{program + " " + level};
+  measure.compress_seconds = BestSeconds(runs, [&] { return Run(compress); }, ok);
+  measure.expand_seconds = BestSeconds(runs, [&] { return Run(expand); }, ok);
+  if (!ok || ReadFile(out) != original) {
+    std::fprintf(stderr, "%s: %s failed\n", path.filename().c_str(), measure.name.c_str());
+    return std::nullopt;
+  }
+  measure.packed_size = fs::file_size(packed);
+  fs::remove(packed);
+  fs::remove(out);
+  return measure;
+}
+
+double Speed(size_t bytes, double seconds) { return seconds > 0 ? bytes / 1e6 / seconds : 0; }
+
+void Print(const Measure& m, size_t size, const Measure* gzip6) {
+  double compress = Speed(size, m.compress_seconds), expand = Speed(size, m.expand_seconds);
+  std::printf("  %-36s %10zu %6.3f %9.1f ", m.name.c_str(), m.packed_size, static_cast<double>(m.packed_size) / size,
+              compress);
+  if (m.expand_seconds > 0) {
+    std::printf("%9.1f", expand);
+  } else {
+    std::printf("%9s", "-");
+  }
+  if (gzip6) {
+    double gzip_compress = Speed(size, gzip6->compress_seconds), gzip_expand = Speed(size, gzip6->expand_seconds);
+    std::printf(" %9.2f", compress / gzip_compress);
+    if (m.expand_seconds > 0) {
+      std::printf(" %9.2f", expand / gzip_expand);
+    } else {
+      std::printf(" %9s", "-");
+    }
+  }
+  std::printf("\n");
+}
+
+// Everything for one file; false if something did not round-trip.
+bool MeasureFile(const fs::path& path, int runs) {
+  const std::string original = ReadFile(path);
+  const size_t size = original.size();
+  const fs::path packed = path.string() + ".ixz";
+  const fs::path out = path.string() + ".out";
+  ixo::platform::PosixFileSystem files;
+  bool ok = true;
+  std::vector<Measure> ours;
+
+  Measure file_to_file{"ours, file (Compress/ExpandFile)"};
+  file_to_file.compress_seconds =
+      BestSeconds(runs, [&] { return static_cast<bool>(ixo::CompressFile(path.string(), packed.string())); }, ok);
+  file_to_file.expand_seconds = BestSeconds(
+      runs, [&] { return static_cast<bool>(ixo::ExpandFile(files, packed.string(), out.string())); }, ok);
+  const std::string stream = ReadFile(packed);
+  file_to_file.packed_size = stream.size();
+  ok = ok && ReadFile(out) == original;
+  ours.push_back(file_to_file);
+
+  Measure in_memory{"ours, memory (Compress/ExpandBytes)"};
+  std::string memory_stream;
+  in_memory.compress_seconds = BestSeconds(runs, [&] {
+    memory_stream = ixo::CompressBytes(original);
+    return true;
+  }, ok);
+  std::optional<std::string> expanded;
+  in_memory.expand_seconds = BestSeconds(runs, [&] {
+    expanded = ixo::ExpandBytes(memory_stream);
+    return expanded.has_value();
+  }, ok);
+  in_memory.packed_size = memory_stream.size();
+  ok = ok && memory_stream == stream && expanded == original;
+  ours.push_back(in_memory);
+
+  Measure reference{"ours, reference match finder"};
+  std::string reference_stream;
+  reference.compress_seconds = BestSeconds(runs, [&] {
+    reference_stream.clear();
+    ixo::MemorySource source(original);
+    ixo::StringSink sink(reference_stream);
+    return ixo::CompressStreamWithReferenceFinder(source, static_cast<uint32_t>(size), sink);
+  }, ok);
+  reference.packed_size = reference_stream.size();
+  ok = ok && reference_stream == stream;
+  ours.push_back(reference);
+  fs::remove(packed);
+  fs::remove(out);
+  if (!ok) std::fprintf(stderr, "%s: our coder did not round-trip or the match finders disagree\n", path.c_str());
+
+  std::vector<Measure> others;
+  const std::pair<const char*, const char*> programs[] = {{"gzip", "-1"}, {"gzip", "-6"}, {"zstd", "-3"}, {"xz", "-6"}};
+  for (const auto& [program, level] : programs) {
+    if (std::optional<Measure> measure = MeasureProgram(program, level, path, original, runs)) {
+      others.push_back(*measure);
+    }
+  }
+  const Measure* gzip6 = nullptr;
+  for (const Measure& measure : others) {
+    if (measure.name == "gzip -6") gzip6 = &measure;
+  }
+
+  std::printf("%s: %zu bytes\n", path.filename().c_str(), size);
+  std::printf("  %-36s %10s %6s %9s %9s %9s %9s\n", "", "packed", "ratio", "comp MB/s", "exp MB/s", "comp/gz-6",
+              "exp/gz-6");
+  for (const Measure& measure : ours) Print(measure, size, gzip6);
+  for (const Measure& measure : others) Print(measure, size, gzip6);
+  return ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large buffers come fresh from the system in every run, as in a one-off
+  // call; otherwise the allocator keeps them after the first run and the
+  // page faults of filling new memory vanish from the best of RUNS.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   const char* runs_text = std::getenv("RUNS");
-  int runs = runs_text ? std::max(1, std::atoi(runs_text)) : 3;
-  std::filesystem::path folder =
-      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "ixo_compression_bench";
-  std::filesystem::create_directories(folder);
+  const int runs = runs_text ? std::max(1, std::atoi(runs_text)) : 3;
+  const fs::path folder = fs::temp_directory_path() / "ixo_compression_bench";
+  fs::create_directories(folder);
 
-  std::string text = EnglishText(4'000'000);
-  std::vector<std::pair<std::string, std::string>> corpus = {
-      {"text.txt", text},
-      {"picture.bmp", BmpPicture(1024, 768)},
-      {"script.ixs", ScriptText(1'000'000)},
-      {"random.bin", RandomBytes(2'000'000)},
-  };
-  for (auto& [name, bytes] : corpus) {
-    if (!WriteFile((folder / name).string(), bytes)) return 2;
-  }
-  // Already-compressed data: gzip's own output for the text.
-  std::string text_path = (folder / "text.txt").string();
-  std::string gz_path = (folder / "text.txt.gz").string();
-  if (std::system(("gzip -c -6 '" + text_path + "' > '" + gz_path + "'").c_str()) == 0) {
-    corpus.emplace_back("text.txt.gz", ReadFile(gz_path));
-  }
-
-  std::printf("%-12s %9s | %9s %6s %8s %8s | %6s %7s %7s | %6s %7s %7s | %8s\n", "file", "size", "ours",
-              "ratio", "comp", "expand", "gz-6", "comp", "expand", "gz-1", "comp", "expand", "memcpy");
-  int status = 0;
-  for (const auto& entry : corpus) {
-    const std::string& name = entry.first;
-    const std::string& bytes = entry.second;
-    std::string path = (folder / name).string();
-    std::string stream;
-    double compress_time = BestSeconds(runs, [&] { stream = ixo::CompressBytes(bytes); });
-    std::optional<std::string> expanded;
-    double expand_time = BestSeconds(runs, [&] { expanded = ixo::ExpandBytes(stream); });
-    if (!expanded || *expanded != bytes) {
-      std::fprintf(stderr, "%s: expanded data differs\n", name.c_str());
-      status = 1;
+  std::vector<fs::path> paths;
+  if (argc > 1) {
+    // Copied into the work folder, where the packed and expanded files go.
+    for (int i = 1; i < argc; ++i) {
+      fs::path copy = folder / fs::path(argv[i]).filename();
+      if (!WriteFile(copy, ReadFile(argv[i]))) return 2;
+      paths.push_back(copy);
     }
-    std::string copy(bytes.size(), '\0');
-    double copy_time = BestSeconds(runs * 3, [&] {
-      std::memcpy(copy.data(), bytes.data(), bytes.size());
-      asm volatile("" : : "r"(copy.data()) : "memory");  // keep the copy
-    });
-    GzipResult gzip6 = MeasureGzip(path, bytes.size(), "-6", runs).value_or(GzipResult{});
-    GzipResult gzip1 = MeasureGzip(path, bytes.size(), "-1", runs).value_or(GzipResult{});
-    std::printf("%-12s %9zu | %9zu %6.3f %8.1f %8.1f | %6.3f %7.1f %7.1f | %6.3f %7.1f %7.1f | %8.0f\n",
-                name.c_str(), bytes.size(), stream.size(), static_cast<double>(stream.size()) / bytes.size(),
-                MegabytesPerSecond(bytes.size(), compress_time), MegabytesPerSecond(bytes.size(), expand_time),
-                gzip6.ratio, gzip6.compress_speed, gzip6.expand_speed, gzip1.ratio, gzip1.compress_speed,
-                gzip1.expand_speed, MegabytesPerSecond(bytes.size(), copy_time));
+  } else {
+    for (const auto& [name, bytes] : {std::pair{"text.txt", TextCorpus()}, std::pair{"binary.bin", BinaryCorpus()}}) {
+      if (bytes.empty() || !WriteFile(folder / name, bytes)) return 2;
+      paths.push_back(folder / name);
+    }
   }
-  std::printf("speeds in MB/s of uncompressed data; ratio = compressed size / size; gzip times include process start\n");
+
+  int status = 0;
+  for (const fs::path& path : paths) {
+    if (!MeasureFile(path, runs)) status = 1;
+  }
+  std::printf("speeds: MB/s of uncompressed data over processor time, best of %d; ratio = packed / original size\n",
+              runs);
   return status;
 }

@@ -35,11 +35,24 @@ class BitReader {
     return bit;
   }
 
+  // The next bits, left-aligned: at least kPeekBits of them are valid (or
+  // zero padding past the end). Skip(count) then consumes count of those, so
+  // a decoder can walk several bits in a register without a call per bit.
+  static constexpr int kPeekBits = 56;
+  uint64_t Peek() {
+    if (count_ < kPeekBits) Refill();
+    return bits_;
+  }
+  void Skip(int count) {
+    bits_ <<= count;
+    count_ -= count;
+  }
+
   // True once a bit beyond the end of the input has been taken.
   bool overran() const { return count_ < missing_bits_; }
 
  private:
-  // Tops the buffer up to at least 57 bits, with zero bytes after the end.
+  // Tops the buffer up to at least 56 bits, with zero bytes after the end.
   // The fast path loads eight bytes at once; the bits it places below the
   // valid ones are the true next bits, so OR-ing them in again later is harmless.
   void Refill() {

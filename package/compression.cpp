@@ -58,18 +58,38 @@ std::string CompressBytes(std::string_view data) {
   return stream;
 }
 
+namespace {
+
+// Room for the whole output, from the header's length but never more than the
+// stream can produce: a symbol takes at least one bit and yields at most one
+// byte, a match at least ten bits (one of its length code, three and six of
+// its position) for at most 15 bytes, so each code byte gives at most 12.
+// A hostile header declaring gigabytes over a few bytes of bits thus reserves
+// no more than a dozen times the stream.
+size_t ExpectedOutputSize(std::string_view stream) {
+  if (stream.size() < lzhuf::kHeaderSize) return 0;
+  uint32_t declared = 0;
+  for (size_t i = 1; i < lzhuf::kHeaderSize; ++i) declared = (declared << 8) | static_cast<uint8_t>(stream[i]);
+  constexpr size_t kMostBytesPerCodeByte = 8 * lzhuf::kLookAhead / 10;
+  return std::min<size_t>(declared, (stream.size() - lzhuf::kHeaderSize) * kMostBytesPerCodeByte);
+}
+
+}  // namespace
+
 std::optional<std::string> ExpandBytes(std::string_view stream) {
   MemorySource source(stream);
   LzhufExpander expander(source);
   std::string data;
+  // One extra byte: a full buffer then proves the output really ended.
+  size_t capacity = ExpectedOutputSize(stream) + 1;
   for (;;) {
     size_t used = data.size();
-    // Grow by what is likely still to come, never more than a chunk ahead of the output.
-    size_t chunk = used == 0 ? kOutputChunk : std::min(used, size_t{16} << 20);
-    data.resize(used + chunk);
-    size_t produced = expander.Read(data.data() + used, chunk);
+    data.resize(capacity);
+    size_t produced = expander.Read(data.data() + used, capacity - used);
     data.resize(used + produced);
-    if (produced < chunk) break;
+    if (used + produced < capacity) break;
+    // Only reached if the bound above were wrong: grow as the output comes.
+    capacity += std::max(capacity, kOutputChunk);
   }
   if (expander.status() != LzhufExpander::Status::kFinished) return std::nullopt;
   return data;

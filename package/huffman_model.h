@@ -42,9 +42,22 @@ class HuffmanModel {
   }
 
   // Walks the tree from the root by the reader's bits; the caller then calls Update().
+  // The bits are walked in a register, fetched a word at a time.
   int DecodeSymbol(BitReader& reader) const {
+    uint64_t bits = reader.Peek();
+    int used = 0;
     unsigned k = child_[kRoot];
-    while (k < kNodeCount) k = child_[k + reader.TakeBit()];
+    while (k < kNodeCount) {
+      if (used == BitReader::kPeekBits) {
+        reader.Skip(used);
+        bits = reader.Peek();
+        used = 0;
+      }
+      k = child_[k + static_cast<unsigned>(bits >> 63)];
+      bits <<= 1;
+      ++used;
+    }
+    reader.Skip(used);
     return static_cast<int>(k - kNodeCount);
   }
 

@@ -33,6 +33,7 @@
 #include "package/lzhuf_format.h"
 #include "package/match_finder.h"
 #include "package/position_code.h"
+#include "package/reference_match_finder.h"
 
 namespace ixo {
 
@@ -78,6 +79,7 @@ class LimitedInput {
   bool short_ = false;
 };
 
+template <typename Finder>
 class Compressor {
  public:
   Compressor(ByteSource& source, uint32_t length, ByteSink& sink)
@@ -139,18 +141,27 @@ class Compressor {
   LimitedInput input_;
   BitWriter writer_;
   HuffmanModel model_;
-  MatchFinder finder_;
+  Finder finder_;
 };
 
-}  // namespace
-
-bool CompressStream(ByteSource& source, uint32_t length, ByteSink& sink) {
-  auto compressor = std::make_unique<Compressor>(source, length, sink);
+template <typename Finder>
+bool Compress(ByteSource& source, uint32_t length, ByteSink& sink) {
+  auto compressor = std::make_unique<Compressor<Finder>>(source, length, sink);
   BitWriter& writer = compressor->writer();
   writer.PutBits(kMagic, 8);
   writer.PutBits(length, 32);
   if (length > 0) compressor->Run();
   return compressor->Finish();
+}
+
+}  // namespace
+
+bool CompressStream(ByteSource& source, uint32_t length, ByteSink& sink) {
+  return Compress<MatchFinder>(source, length, sink);
+}
+
+bool CompressStreamWithReferenceFinder(ByteSource& source, uint32_t length, ByteSink& sink) {
+  return Compress<ReferenceMatchFinder>(source, length, sink);
 }
 
 }  // namespace ixo

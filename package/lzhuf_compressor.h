@@ -12,4 +12,8 @@ namespace ixo {
 // was written stays written). A length of 0 gives just the header.
 bool CompressStream(ByteSource& source, uint32_t length, ByteSink& sink);
 
+// The same, searching matches with ReferenceMatchFinder: the stream must come
+// out byte for byte the same. For tests and the benchmark.
+bool CompressStreamWithReferenceFinder(ByteSource& source, uint32_t length, ByteSink& sink);
+
 }  // namespace ixo

@@ -38,8 +38,21 @@ namespace ixo {
 using namespace lzhuf;
 
 namespace {
+
 enum class Phase { kHeader, kSymbol, kCopy, kDone };
+
+// A match position: the upper six bits in the static prefix code (whose
+// first byte tells its length), then the lower six bits plain.
+int DecodePosition(BitReader& reader) {
+  uint64_t bits = reader.Peek();
+  unsigned upper_byte = static_cast<unsigned>(bits >> 56);
+  int code_length = position_code::kTables.length_of_byte[upper_byte];
+  unsigned low_bits = static_cast<unsigned>(bits >> (64 - code_length - 6)) & 0x3F;
+  reader.Skip(code_length + 6);
+  return (position_code::kTables.entry_of_byte[upper_byte] << 6) | static_cast<int>(low_bits);
 }
+
+}  // namespace
 
 struct LzhufExpander::State {
   explicit State(ByteSource& source) : reader(source) {
@@ -105,10 +118,7 @@ size_t LzhufExpander::Read(char* out, size_t capacity) {
           --st.remaining;
           break;
         }
-        uint32_t upper_byte = reader.TakeBits(8);
-        int code_length = position_code::kTables.length_of_byte[upper_byte];
-        uint32_t low_bits = (upper_byte << (code_length - 2)) | reader.TakeBits(code_length - 2);
-        int position = (position_code::kTables.entry_of_byte[upper_byte] << 6) | (low_bits & 0x3F);
+        int position = DecodePosition(reader);
         if (reader.overran()) {
           status_ = Status::kMalformed;
           st.r = r;

@@ -1,5 +1,6 @@
 #include "package/match_finder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -7,15 +8,31 @@ namespace ixo {
 
 namespace {
 
-constexpr int kCompared = lzhuf::kLookAhead;  // bytes 1..14 are compared; byte 0 picks the tree
+constexpr int kCompared = lzhuf::kLookAhead;  // bytes compared; a match this long is a full match
 
-// Eight ring bytes as a big-endian number, so that comparing two such numbers
-// orders the strings the way a byte-by-byte comparison would.
-uint64_t LoadOrdered64(const uint8_t* bytes) {
-  uint64_t value;
-  std::memcpy(&value, bytes, sizeof value);
-  if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap64(value);
-  return value;
+// The 15 ring bytes from a position as one number: bytes 0..7 and 7..14, each
+// big-endian, the first above the second. Comparing two such numbers orders
+// the strings as a byte-by-byte comparison would (byte 7 is compared again
+// only when it is already known equal). Byte 0 is the same throughout a tree.
+unsigned __int128 LoadKey(const uint8_t* bytes) {
+  uint64_t high, low;
+  std::memcpy(&high, bytes, sizeof high);
+  std::memcpy(&low, bytes + 7, sizeof low);
+  if constexpr (std::endian::native == std::endian::little) {
+    high = __builtin_bswap64(high);
+    low = __builtin_bswap64(low);
+  }
+  return (static_cast<unsigned __int128>(high) << 64) | low;
+}
+
+// How many leading bytes two different keys share (0..14).
+int SharedBytes(unsigned __int128 difference) {
+  uint64_t high = static_cast<uint64_t>(difference >> 64);
+  uint64_t low = static_cast<uint64_t>(difference) | 1;  // never zero: the walk below needs no zero test
+  // Written with masks rather than a condition, which the compiler would turn into a branch.
+  const uint64_t high_is_zero = high == 0;
+  const uint64_t first_set = high | (low & (0 - high_is_zero));
+  return (__builtin_clzll(first_set) + static_cast<int>(high_is_zero) * 56) / 8;
 }
 
 }  // namespace
@@ -26,50 +43,59 @@ MatchFinder::MatchFinder() {
   for (int position = 0; position < lzhuf::kRingSize; ++position) parent_[position] = kNone;
 }
 
-// The key's bytes 1..8 and 7..14 are loaded once as ordered numbers; a node
-// whose first eight differ is decided by one comparison. Only a full 15-byte
-// match compares equal, so the walk goes right exactly when the key is greater.
+// Each node met is compared with the key as one 128-bit number, and the best
+// match so far is one number too: its length above the position's distance
+// ahead of r, so that "longer, or as long and nearer" is a plain maximum.
+// The only branches are the end of the walk and a full match, so the walk
+// descends without mispredictions. Its speed is then the chain of loads from
+// one node to the next; to shorten that chain, the keys of both children are
+// loaded while the current node is still being compared, and the comparison
+// only picks one of them (an empty child's key is loaded from the padding).
 void MatchFinder::Insert(int r) {
-  const uint8_t* key = &ring_[r];
-  const uint64_t key_head = LoadOrdered64(key + 1);
-  const uint64_t key_tail = LoadOrdered64(key + 7);
-  int go_right = 1;  // a root has only a right link
-  int p = kRootBase + key[0];
+  const uint8_t* key_bytes = &ring_[r];
+  const unsigned __int128 key = LoadKey(key_bytes);
   links_[r] = {kNone, kNone};
-  // Kept in locals during the walk; every step below is free of
-  // data-dependent branches except the end of the walk and a full match.
-  int best_length = 0;
-  int best_position = match_position_;
-  for (;;) {
-    uint16_t next = links_[p][go_right];
-    if (next == kNone) {
-      links_[p][go_right] = static_cast<uint16_t>(r);
-      parent_[r] = static_cast<uint16_t>(p);
-      break;
-    }
-    p = next;
-    const uint8_t* other = &ring_[p];
-    uint64_t other_head = LoadOrdered64(other + 1);
-    uint64_t other_tail = LoadOrdered64(other + 7);
-    bool head_differs = other_head != key_head;
-    uint64_t a = head_differs ? key_head : key_tail;
-    uint64_t b = head_differs ? other_head : other_tail;
-    go_right = a > b;
-    int i = a != b ? (head_differs ? 1 : 7) + std::countl_zero(a ^ b) / 8 : kCompared;
-    int distance = ((r - p) & lzhuf::kRingMask) - 1;
-    // Longer than the best so far, or as long and nearer.
-    bool better = i > lzhuf::kThreshold &&
-                  (i > best_length || (i == best_length && distance < best_position));
-    best_position = better ? distance : best_position;
-    best_length = better ? i : best_length;
-    if (i == kCompared) {
+  unsigned best = 0;  // length << 12 | (p - r) & kRingMask
+  int p = kRootBase + key_bytes[0];
+  int go_right = 1;  // a root has only a right link
+  unsigned node = links_[p][go_right];
+  unsigned __int128 other = LoadKey(&ring_[node]);
+  while (node != kNone) {
+    p = static_cast<int>(node);
+    const unsigned left = links_[p][kLeft];
+    const unsigned right = links_[p][kRight];
+    const unsigned __int128 left_key = LoadKey(&ring_[left]);
+    const unsigned __int128 right_key = LoadKey(&ring_[right]);
+    const unsigned ahead = static_cast<unsigned>(p - r) & lzhuf::kRingMask;  // 4095 - distance
+    if (other == key) {
       // A full match: the new position takes the old one's place in the tree.
+      best = std::max(best, unsigned{kCompared} << 12 | ahead);
       ReplaceNode(p, r);
-      break;
+      Finish(best);
+      return;
     }
+    go_right = key > other;
+    const unsigned length = static_cast<unsigned>(SharedBytes(key ^ other));
+    best = std::max(best, length << 12 | ahead);
+    // Picked with a mask: a condition here becomes a branch that mispredicts half the time.
+    const unsigned __int128 pick_right = 0 - static_cast<unsigned __int128>(go_right);
+    node = left ^ ((left ^ right) & static_cast<unsigned>(pick_right));
+    other = left_key ^ ((left_key ^ right_key) & pick_right);
   }
-  match_length_ = best_length;
-  match_position_ = best_position;
+  links_[p][go_right] = static_cast<uint16_t>(r);
+  parent_[r] = static_cast<uint16_t>(p);
+  Finish(best);
+}
+
+void MatchFinder::Finish(unsigned best) {
+  // The best of all nodes met is no more than kThreshold long only when none
+  // was longer: short matches can be taken into the maximum and dropped here.
+  if ((best >> 12) > lzhuf::kThreshold) {
+    match_length_ = static_cast<int>(best >> 12);
+    match_position_ = lzhuf::kRingMask - static_cast<int>(best & lzhuf::kRingMask);
+  } else {
+    match_length_ = 0;  // the position of an earlier match stays, as it always has
+  }
 }
 
 void MatchFinder::ReplaceNode(int old_node, int new_node) {

@@ -43,7 +43,12 @@ class MatchFinder {
 
   void ReplaceNode(int old_node, int new_node);
 
-  std::array<uint8_t, lzhuf::kRingSize + lzhuf::kMirrorSize> ring_{};
+  // Sets the current match from the best one met on a walk.
+  void Finish(unsigned best);
+
+  // Padding after the mirror so that a key loads as two 8-byte words, even
+  // from kNone (an empty child, whose key the walk loads and never uses).
+  std::array<uint8_t, lzhuf::kRingSize + 16> ring_{};
   static constexpr int kLeft = 0;
   static constexpr int kRight = 1;
 
