@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "image/bmp_codec.h"
 #include "interp/variables.h"
@@ -22,6 +23,26 @@ class WindowFamilyTest : public WindowTest {
     return Command(path, parameters);
   }
   const platform::VirtualWindow& Shown(int index) { return *desktop().window(window(index).native); }
+
+  // Saves a position, makes the store refuse writes saying "the disk is full"
+  // (refuse_writes answers whether it could), then saves another: the refusal
+  // is reported with the store's reason, and nothing of the refused save is
+  // kept, so the earlier position comes back whole.
+  void ExpectARefusedSaveKeepsTheEarlierPosition(const std::function<bool()>& refuse_writes) {
+    Start("");
+    Place(0, {70, 80, 40, 30});
+    Window({"main", "pos", "save"}, {"dial"});
+    ASSERT_EQ(AllReports(), "");
+    ASSERT_TRUE(refuse_writes());
+
+    Place(0, {10, 20, 50, 60});
+    Window({"main", "pos", "save"}, {"dial"});
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_NE(reports()[0].find(message::kPositionNotSaved), std::string::npos) << reports()[0];
+    EXPECT_NE(reports()[0].find("the disk is full"), std::string::npos) << reports()[0];
+    EXPECT_EQ(Window({"main", "pos", "load"}, {"dial"}), "1");
+    EXPECT_EQ(Bounds(0), (platform::Rect{70, 80, 40, 30}));
+  }
 };
 
 TEST_F(WindowFamilyTest, CreateGivesTheLowestFreeSlotAVisibleMovableTopmostWindow) {
@@ -213,19 +234,10 @@ TEST_F(WindowFamilyTest, APositionSavedIsRestoredAndAnEmptyOneIsNot) {
 }
 
 TEST_F(WindowFamilyTest, ASaveOnAFailingStoreIsReportedAndTheSavedPositionStaysWhole) {
-  Start("");
-  Place(0, {70, 80, 40, 30});
-  Window({"main", "pos", "save"}, {"dial"});
-  ASSERT_EQ(AllReports(), "");
-  settings().FailWrites("the disk is full");
-
-  Place(0, {10, 20, 50, 60});
-  Window({"main", "pos", "save"}, {"dial"});
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_NE(reports()[0].find(message::kPositionNotSaved), std::string::npos) << reports()[0];
-  EXPECT_NE(reports()[0].find("the disk is full"), std::string::npos) << reports()[0];
-  EXPECT_EQ(Window({"main", "pos", "load"}, {"dial"}), "1");
-  EXPECT_EQ(Bounds(0), (platform::Rect{70, 80, 40, 30}));
+  ExpectARefusedSaveKeepsTheEarlierPosition([&] {
+    settings().FailWrites("the disk is full");
+    return true;
+  });
 }
 
 // A settings store of the test's own, which the test can make refuse writes.
@@ -256,20 +268,8 @@ class RefusedPositionTest : public WindowFamilyTest {
 };
 
 TEST_F(RefusedPositionTest, ASaveTheStoreRefusesIsReportedAndTheSavedPositionStaysWhole) {
-  Start("");
-  Place(0, {70, 80, 40, 30});
-  Window({"main", "pos", "save"}, {"dial"});
-  ASSERT_EQ(AllReports(), "");
-  ASSERT_TRUE(RefuseHeights());
-
-  Place(0, {10, 20, 50, 60});
-  Window({"main", "pos", "save"}, {"dial"});
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_NE(reports()[0].find(message::kPositionNotSaved), std::string::npos) << reports()[0];
-  EXPECT_NE(reports()[0].find("the disk is full"), std::string::npos) << reports()[0];
-  // Nothing of the refused save was kept: the earlier position comes back whole.
-  EXPECT_EQ(Window({"main", "pos", "load"}, {"dial"}), "1");
-  EXPECT_EQ(Bounds(0), (platform::Rect{70, 80, 40, 30}));
+  // The database refuses the Height value, one of the four the save writes together.
+  ExpectARefusedSaveKeepsTheEarlierPosition([&] { return RefuseHeights(); });
 }
 
 TEST_F(RefusedPositionTest, ASaveWithoutAStoreToWriteIntoIsReported) {
