@@ -6,13 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "base/engine_version.h"
+
 namespace ixo {
 
 class Engine;
 class EngineWindows;
-
-// The version the engine reports to scripts and users.
-inline constexpr const char* kEngineVersion = "252";
 
 struct RunArguments {
   std::string program;    // this program's own path
