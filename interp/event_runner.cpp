@@ -48,7 +48,15 @@ void RunLines(Engine& engine) {
       if (!script.line(context.current_line).label.empty())
         engine.decoded_lines.AssignToLabel(engine, context.current_line, *result);
     }
-    if (context.current_line == -1 || context.closing) return;
+    // The application's close ends the event that asked for it. The flag is used
+    // up here: when the close was refused, the object runs on and its next
+    // events run whole.
+    if (context.closing) {
+      context.closing = false;
+      context.current_line = -1;
+      return;
+    }
+    if (context.current_line == -1) return;
     if (++context.current_line >= script.line_count()) {
       ReportError(engine, message::kEndOfCode);
       // The event ends, but only "event" "end" and "exit" clear its name: until

@@ -20,7 +20,7 @@ struct ExecutionContext {
   std::string work_buffer;            // the line under evaluation, edited in place
   bool rerun = false;                 // the work buffer holds a new line to evaluate before moving on
   bool abort_line = false;            // a command abandoned the rest of the current line
-  bool closing = false;               // the run loop returns after the current line
+  bool closing = false;               // the running event ends after the current line (used up then)
   bool shutting_down = false;         // nothing is raised or dispatched any more
   bool error_reporting = true;
   std::string last_error;

@@ -142,6 +142,27 @@ TEST_F(EventRunnerTest, TheClosingFlagStopsTheRunningEventAfterItsLine) {
   EXPECT_EQ(Var("b"), "<missing>");
 }
 
+// A close the object refused must not cut short the events that follow: the
+// flag ends the event it stopped, and only that one.
+TEST_F(EventRunnerTest, TheClosingFlagEndsOnlyTheEventItStops) {
+  Load(
+      "event.first()\n"
+      "  close()\n"
+      "  &a = s(1)\n"
+      "event.end()\n"
+      "event.second()\n"
+      "  &b = s(1)\n"
+      "  &c = s(1)\n"
+      "event.end()\n");
+  RaiseEvent(engine(), "first", false, 0, false);
+  EXPECT_EQ(Var("a"), "<missing>");
+  EXPECT_EQ(engine().context.current_line, -1);
+  EXPECT_FALSE(engine().context.closing);
+  EXPECT_TRUE(RaiseEvent(engine(), "second", false, 0, false));
+  EXPECT_EQ(Var("b"), "1");
+  EXPECT_EQ(Var("c"), "1");
+}
+
 TEST_F(EventRunnerTest, RunningPastTheEndOfTheScriptIsReportedAndEndsTheEventKeepingItsName) {
   Load(
       "event.other()\n"
