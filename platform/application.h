@@ -2,9 +2,14 @@
 // and the notifications that concern the whole program rather than one window.
 #pragma once
 
+#include <string>
 #include <string_view>
 
+#include "platform/window_system.h"
+
 namespace ixo::platform {
+
+inline constexpr std::string_view kDefaultApplicationTitle = "ixo";
 
 // What idle processing tells the message loop.
 enum class IdleAnswer {
@@ -39,6 +44,13 @@ class Application {
   // Asks the message loop to end as soon as it runs; returns at once.
   virtual void RequestTerminate() = 0;
   virtual bool TerminateRequested() const = 0;
+
+  // The program's own title and icon, which the desktop shows for the program as
+  // a whole and for windows without an icon of their own. The title is script
+  // text (Windows-1252) and starts as kDefaultApplicationTitle.
+  virtual void SetTitle(std::string_view title) = 0;
+  virtual std::string Title() const = 0;
+  virtual void SetDefaultIcon(PixelView icon) = 0;
 };
 
 }  // namespace ixo::platform

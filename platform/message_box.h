@@ -33,6 +33,8 @@ class MessageBox {
   // Shows text (line breaks already in place) with the application title as caption,
   // waits for an answer and returns the button pressed.
   virtual int Show(std::string_view text, unsigned style) = 0;
+  // The same under a caption of the caller's own.
+  virtual int ShowWithCaption(std::string_view text, std::string_view caption, unsigned style) = 0;
 };
 
 // The button a box of that style answers with when nobody is there to press one.

@@ -13,7 +13,8 @@ namespace {
 
 class GtkDesktopHost : public DesktopHost {
  public:
-  explicit GtkDesktopHost(std::unique_ptr<GtkDesktop> desktop) : desktop_(std::move(desktop)) {
+  explicit GtkDesktopHost(std::unique_ptr<GtkDesktop> desktop)
+      : desktop_(std::move(desktop)), message_box_(*desktop_) {
     GtkDesktop* desktop_services = desktop_.get();
     message_box = &message_box_;
     application = desktop_services;

@@ -128,6 +128,10 @@ class GtkDesktop : public WindowSystem,
   void RunMessageLoop() override;
   void RequestTerminate() override;
   bool TerminateRequested() const override { return terminate_requested_; }
+  // Title and default icon (gtk_window_frames.cpp)
+  void SetTitle(std::string_view title) override;
+  std::string Title() const override { return application_title_; }
+  void SetDefaultIcon(PixelView icon) override;
 
   struct NativeWindow;
   struct Timer;
@@ -175,6 +179,7 @@ class GtkDesktop : public WindowSystem,
   uint64_t pointer_read_at_ = 0;
   PointerState pointer_;
   std::string object_name_;  // what new windows are named after
+  std::string application_title_{kDefaultApplicationTitle};  // script text
   int key_being_pressed_ = 0;  // the virtual key whose press is being dispatched
   int xinput_opcode_ = 0;
   bool pointer_watched_ = false;

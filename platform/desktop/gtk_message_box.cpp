@@ -36,12 +36,15 @@ GtkMessageType TypeOf(unsigned style) {
 
 }  // namespace
 
-
 int GtkMessageBox::Show(std::string_view text, unsigned style) {
+  return ShowWithCaption(text, application_.Title(), style);
+}
+
+int GtkMessageBox::ShowWithCaption(std::string_view text, std::string_view caption, unsigned style) {
   const std::string message = WindowsTextToUtf8(text);
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, TypeOf(style), GTK_BUTTONS_NONE, "%s",
                                              message.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), "ixo");
+  gtk_window_set_title(GTK_WINDOW(dialog), WindowsTextToUtf8(caption).c_str());
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   const auto buttons = ButtonsOf(style);

@@ -67,6 +67,19 @@ void GtkDesktop::SetIcon(WindowId id, PixelView icon) {
   if (pixbuf) g_object_unref(pixbuf);
 }
 
+// The title captions the engine's message boxes (gtk_message_box.cpp); each window
+// keeps its own. GLib's application name is not used: it can be set only once.
+void GtkDesktop::SetTitle(std::string_view title) { application_title_ = std::string(title); }
+
+// The default icon serves every window without an icon of its own, the ones
+// already shown included: GTK updates those at once.
+void GtkDesktop::SetDefaultIcon(PixelView icon) {
+  GdkPixbuf* pixbuf = PixbufOfPicture(icon);
+  if (!pixbuf) return;
+  gtk_window_set_default_icon(pixbuf);
+  g_object_unref(pixbuf);
+}
+
 void GtkDesktop::SetBorder(WindowId id, BorderStyle style, BorderIcons icons) {
   NativeWindow* window = Find(id);
   if (!window) return;

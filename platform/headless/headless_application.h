@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/application.h"
 
 namespace ixo::platform {
@@ -10,9 +12,15 @@ class HeadlessApplication : public Application {
   void RunMessageLoop() override {}
   void RequestTerminate() override { terminate_requested_ = true; }
   bool TerminateRequested() const override { return terminate_requested_; }
+  void SetTitle(std::string_view title) override { title_ = title; }
+  std::string Title() const override { return title_; }
+  void SetDefaultIcon(PixelView icon) override { default_icon_size_ = {icon.width, icon.height}; }
+  Size default_icon_size() const { return default_icon_size_; }
 
  private:
   bool terminate_requested_ = false;
+  std::string title_{kDefaultApplicationTitle};
+  Size default_icon_size_;
 };
 
 }  // namespace ixo::platform

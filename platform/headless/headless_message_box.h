@@ -12,6 +12,8 @@ class HeadlessMessageBox : public MessageBox {
  public:
   explicit HeadlessMessageBox(std::ostream& out) : out_(out) {}
   int Show(std::string_view text, unsigned style) override;
+  // The caption is not printed: the line reads as any other message's.
+  int ShowWithCaption(std::string_view text, std::string_view, unsigned style) override { return Show(text, style); }
 
  private:
   std::ostream& out_;

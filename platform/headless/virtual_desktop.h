@@ -151,6 +151,11 @@ class VirtualDesktop : public WindowSystem,
   void RunMessageLoop() override { RunFor(std::nullopt); }
   void RequestTerminate() override { terminate_requested_ = true; }
   bool TerminateRequested() const override { return terminate_requested_; }
+  void SetTitle(std::string_view title) override { application_title_ = title; }
+  std::string Title() const override { return application_title_; }
+  void SetDefaultIcon(PixelView icon) override { default_icon_size_ = {icon.width, icon.height}; }
+  // The size of the last default icon given; 0 × 0 before any.
+  Size default_icon_size() const { return default_icon_size_; }
 
   // Runs the loop until termination is requested, nothing is scheduled any more,
   // or the clock has advanced run_for_ms; it never advances further.
@@ -242,6 +247,8 @@ class VirtualDesktop : public WindowSystem,
   std::set<WindowId> paint_pending_;
   ApplicationListener* application_listener_ = nullptr;
   bool terminate_requested_ = false;
+  std::string application_title_{kDefaultApplicationTitle};
+  Size default_icon_size_;
 };
 
 }  // namespace ixo::platform
