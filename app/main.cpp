@@ -1,6 +1,6 @@
 // ixoengine: runs an object, builds a package, or (later) installs itself.
-//   ixoengine PACKAGE.ixo [/norestart]
-//   ixoengine --headless [--run-for MS] [--screen WxH] [--dump-vars] FILE [/norestart]
+//   ixoengine PACKAGE.ixo [/norestart] [ARGUMENT...]
+//   ixoengine --headless [--run-for MS] [--screen WxH] [--dump-vars] FILE [/norestart] [ARGUMENT...]
 //   ixoengine /make[/exe][xK] FOLDER NAME OBJID CREATOR NOTE LONGNOTE FAMILY
 //   ixoengine --help | --version
 // FILE is a package (.ixo), a script file (.vexe) or a script source (.ixs).
@@ -24,8 +24,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ixoengine PACKAGE.ixo [/norestart]\n"
-    "       ixoengine --headless [--run-for MS] [--screen WxH] [--dump-vars] FILE [/norestart]\n"
+    "usage: ixoengine PACKAGE.ixo [/norestart] [ARGUMENT...]\n"
+    "       ixoengine --headless [--run-for MS] [--screen WxH] [--dump-vars] FILE [/norestart] [ARGUMENT...]\n"
     "       ixoengine /make[/exe][xK] FOLDER NAME OBJID CREATOR NOTE LONGNOTE FAMILY\n"
     "       ixoengine --help | --version\n"
     "  FILE is a package (.ixo), a script file (.vexe) or a script source (.ixs)\n";
@@ -82,7 +82,8 @@ struct HeadlessOptions {
   bool dump_vars = false;
   std::optional<uint64_t> run_for;
   ixo::platform::Size screen = ixo::platform::kDefaultScreenSize;
-  std::vector<std::string> files;  // the file and, for a package, "/norestart"
+  // The file, then the arguments the object reads ("/norestart" first in a restarted run).
+  std::vector<std::string> files;
 };
 
 std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::string>& args) {
@@ -105,7 +106,7 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
       options.files.push_back(arg);
     }
   }
-  if (options.files.empty() || options.files.size() > 2) return std::nullopt;
+  if (options.files.empty()) return std::nullopt;
   return options;
 }
 
@@ -123,10 +124,11 @@ int RunHeadless(const std::string& program, const HeadlessOptions& options) {
       return 1;
     }
     ixo::LoadScriptLines(runner.engine(), *lines);
+    runner.engine().startup.arguments = options.files;
     runner.Run(options.run_for);
   } else {
     std::string restart = options.files.size() > 1 ? options.files[1] : "";
-    if (!runner.RunPackage({program, file, restart}, options.run_for)) return 1;
+    if (!runner.RunPackage({program, file, restart, options.files}, options.run_for)) return 1;
   }
   if (options.dump_vars) runner.DumpVariables(std::cout);
   return 0;
@@ -164,7 +166,7 @@ int main(int argc, char** argv) {
   bool headless = !rest.empty() && rest[0] == "--headless";
   if (!headless) {
     if (!rest.empty() && rest[0].starts_with("--")) return Usage();
-    return ixo::RunOnDesktop({program, args.size() > 1 ? args[1] : "", args.size() > 2 ? args[2] : ""}, std::cerr);
+    return ixo::RunOnDesktop({program, args.size() > 1 ? args[1] : "", args.size() > 2 ? args[2] : "", rest}, std::cerr);
   }
   std::optional<HeadlessOptions> options = ParseHeadlessOptions(rest);
   if (!options) return Usage();

@@ -106,6 +106,8 @@ bool RunObjectPackage(Engine& engine, EngineWindows& windows, const RunArguments
   std::string file = LowerAscii(arguments.package);
   if (file.empty()) file = DefaultPackage(arguments.program);
   engine.startup.command_line_file = file;
+  engine.startup.arguments = arguments.all;
+  if (arguments.all.empty()) engine.startup.arguments = {arguments.package, arguments.restart};
   if (file.find(".ixo") == std::string::npos) {
     CannotRun(engine, message::kCannotReadFile + file);
     return false;

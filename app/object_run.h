@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/engine_version.h"
 
@@ -17,6 +18,9 @@ struct RunArguments {
   std::string program;    // this program's own path
   std::string package;    // the first argument, may be empty
   std::string restart;    // the second argument: "/norestart" in a restarted run
+  // Every argument after the program's path, as given, for the script to read;
+  // when empty, the package and the second argument are all there were.
+  std::vector<std::string> all;
 };
 
 using MessageLoop = std::function<void()>;

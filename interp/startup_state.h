@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ixo {
 
@@ -15,6 +16,10 @@ struct StartupState {
   bool hidden = false;             // no taskbar button, never activated, not topmost
   bool show_in_taskbar = false;
   std::string command_line_file;   // the package name as the command line gave it
+  // Every argument after the program's own path, as given: the package first.
+  std::vector<std::string> arguments;
+  // The object's own version text, set by the system family's "_objectversion".
+  std::string object_version;
   // The high-resolution counter at start (or at the last reset) and its frequency.
   uint64_t time_base_count = 0;
   uint64_t time_base_frequency = 1;
