@@ -45,7 +45,7 @@
   RESERVED("udp")                                                                                            \
   RESERVED("ftp")                                                                                            \
   RESERVED("extern")                                                                                         \
-  RESERVED("app")                                                                                            \
+  FAMILY("app", AppFamily)         /* the object as an application; the engine's version and installation */ \
   RESERVED("system")                                                                                         \
   FAMILY("ixe", IxoFamily)         /* packages: build, read headers, extract; the current header */          \
   FAMILY("ixo", IxoFamily)                                                                                   \
