@@ -17,6 +17,7 @@ struct RunArguments {
   std::string program;    // this program's own path
   std::string package;    // the first argument, may be empty
   std::string restart;    // the second argument: "/norestart" in a restarted run
+  bool another_instance = false;  // another engine held the instance count at start
 };
 
 using MessageLoop = std::function<void()>;
