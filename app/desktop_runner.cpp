@@ -39,6 +39,7 @@ int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
       .status_icons = host->status_icons,
       .app_bars = host->app_bars,
       .settings = &system_services.settings,
+      .semaphores = &system_services.semaphores,
   };
   Engine engine(services, StandardFamilies());
   EngineWindows& windows = PrepareEngine(engine, err);

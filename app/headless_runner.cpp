@@ -36,6 +36,7 @@ HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, const Famil
       .status_icons = &desktop_,
       .app_bars = &desktop_,
       .settings = &system_.settings,
+      .semaphores = &system_.semaphores,
   };
   engine_ = std::make_unique<Engine>(services, families);
   windows_ = &PrepareEngine(*engine_, err);

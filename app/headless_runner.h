@@ -35,6 +35,8 @@ class HeadlessRunner {
   void set_process_starter(platform::ProcessStarter& starter) { engine_->platform.process_starter = &starter; }
   // Replaces the user's settings store (tests keep their settings in memory or in a folder of their own).
   void set_settings(system::SettingsStore& settings) { engine_->platform.settings = &settings; }
+  // Replaces the named semaphores (tests count in memory, apart from running engines).
+  void set_semaphores(platform::NamedSemaphores& semaphores) { engine_->platform.semaphores = &semaphores; }
   // Replaces the file system (tests make writes fail through it).
   void set_files(platform::FileSystem& files) { engine_->platform.files = &files; }
 

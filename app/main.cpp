@@ -20,6 +20,8 @@
 #include "interp/script_loader.h"
 #include "package/extraction_folder.h"
 #include "platform/posix/posix_environment.h"
+#include "platform/posix/sysv_named_semaphores.h"
+#include "settings/ixo_home.h"
 
 namespace {
 
@@ -113,7 +115,7 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
 // Scripts end in .vexe or .ixs; everything else is taken for a package.
 bool IsScript(const std::string& file) { return file.ends_with(".vexe") || file.ends_with(".ixs"); }
 
-int RunHeadless(const std::string& program, const HeadlessOptions& options) {
+int RunHeadless(const std::string& program, bool another_instance, const HeadlessOptions& options) {
   ixo::HeadlessRunner runner(std::cout, std::cerr, options.screen);
   const std::string& file = options.files[0];
   if (IsScript(file)) {
@@ -128,7 +130,7 @@ int RunHeadless(const std::string& program, const HeadlessOptions& options) {
     runner.Run(options.run_for);
   } else {
     std::string restart = options.files.size() > 1 ? options.files[1] : "";
-    if (!runner.RunPackage({program, file, restart, options.files}, options.run_for)) return 1;
+    if (!runner.RunPackage({program, file, restart, another_instance, options.files}, options.run_for)) return 1;
   }
   if (options.dump_vars) runner.DumpVariables(std::cout);
   return 0;
@@ -152,7 +154,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   if (std::optional<int> answered = AnswerQuestion(args)) return *answered;
   const std::string program = ProgramPath(argv[0]);
-  if (ixo::Expected<std::string> temporary = ixo::EngineTemporaryFolder(ixo::platform::PosixEnvironment()); !temporary)
+  const ixo::platform::PosixEnvironment environment;
+  // Every engine holds a count on the instance semaphore while it runs, in any
+  // mode, so that installing can tell whether an object is running.
+  ixo::platform::SysvNamedSemaphores semaphores(ixo::system::IxoHome(environment) / ixo::system::kSemaphoreFolderName);
+  const ixo::platform::HeldCount instance(semaphores, ixo::platform::kInstanceSemaphoreName);
+  const bool another_instance = instance.previous_count().value_or(0) > ixo::platform::kSemaphoreInitialCount;
+  if (ixo::Expected<std::string> temporary = ixo::EngineTemporaryFolder(environment); !temporary)
     std::cerr << "ixoengine: " << temporary.error() << '\n';
 
   const std::string mode = args.size() > 1 ? ixo::LowerAscii(Trimmed(args[1])) : "";
@@ -166,9 +174,10 @@ int main(int argc, char** argv) {
   bool headless = !rest.empty() && rest[0] == "--headless";
   if (!headless) {
     if (!rest.empty() && rest[0].starts_with("--")) return Usage();
-    return ixo::RunOnDesktop({program, args.size() > 1 ? args[1] : "", args.size() > 2 ? args[2] : "", rest}, std::cerr);
+    return ixo::RunOnDesktop(
+        {program, args.size() > 1 ? args[1] : "", args.size() > 2 ? args[2] : "", another_instance, rest}, std::cerr);
   }
   std::optional<HeadlessOptions> options = ParseHeadlessOptions(rest);
   if (!options) return Usage();
-  return RunHeadless(program, *options);
+  return RunHeadless(program, another_instance, *options);
 }

@@ -102,6 +102,7 @@ void RunLoadedObject(Engine& engine, EngineWindows& windows, const MessageLoop& 
 
 bool RunObjectPackage(Engine& engine, EngineWindows& windows, const RunArguments& arguments,
                       const MessageLoop& message_loop) {
+  engine.startup.another_instance = arguments.another_instance;
   engine.startup.browser_available = true;
   std::string file = LowerAscii(arguments.package);
   if (file.empty()) file = DefaultPackage(arguments.program);
@@ -152,7 +153,7 @@ bool RunObjectPackage(Engine& engine, EngineWindows& windows, const RunArguments
 
   if (previous_directory) (void)directory.ChangeTo(*previous_directory);
   if (!engine.startup.keep_folder) RemoveFolder(folder);
-  // Object semaphores are given back here once engines count their instances.
+  engine.extensions.Erase<ObjectInstanceCounts>();
   return true;
 }
 

@@ -18,6 +18,7 @@ struct RunArguments {
   std::string program;    // this program's own path
   std::string package;    // the first argument, may be empty
   std::string restart;    // the second argument: "/norestart" in a restarted run
+  bool another_instance = false;  // another engine held the instance count at start
   // Every argument after the program's path, as given, for the script to read;
   // when empty, the package and the second argument are all there were.
   std::vector<std::string> all;

@@ -9,6 +9,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_working_directory.h"
 #include "platform/posix/system_wall_clock.h"
+#include "platform/posix/sysv_named_semaphores.h"
 #include "settings/ixo_home.h"
 #include "settings/sqlite_settings_store.h"
 #include "windows/engine_windows.h"
@@ -16,13 +17,15 @@
 namespace ixo {
 
 // The environment, the wall clock, the current folder, the files, and the
-// settings store in the engine's own folder (opened at first use).
+// settings store and the named semaphores in the engine's own folder (the
+// store opened at first use).
 struct SystemServices {
   platform::PosixEnvironment environment;
   platform::SystemWallClock wall_clock;
   platform::PosixWorkingDirectory working_directory;
   platform::PosixFileSystem files;
   system::SqliteSettingsStore settings{system::IxoHome(environment) / system::kSettingsDatabaseName};
+  platform::SysvNamedSemaphores semaphores{system::IxoHome(environment) / system::kSemaphoreFolderName};
 };
 
 // Sets the memory limit from the environment, sends error reports to err (an

@@ -28,6 +28,7 @@
 #include "platform/input_state.h"
 #include "platform/message_box.h"
 #include "platform/monitors.h"
+#include "platform/named_semaphores.h"
 #include "platform/process_starter.h"
 #include "platform/status_icons.h"
 #include "platform/timers.h"
@@ -69,6 +70,8 @@ struct PlatformServices {
   platform::AppBars* app_bars = nullptr;
   // The user's settings kept between runs.
   system::SettingsStore* settings = nullptr;
+  // The counts that engines hold while they run, shared by all of them.
+  platform::NamedSemaphores* semaphores = nullptr;
 };
 
 // Where the interpreter reaches out to subsystems built on top of it.

@@ -8,6 +8,9 @@
 
 namespace ixo::system {
 
+// The folder in it that holds a file for each named semaphore.
+inline constexpr char kSemaphoreFolderName[] = "sem";
+
 // From the environment handed in; the folder may not exist yet.
 std::filesystem::path IxoHome(const platform::Environment& environment);
 

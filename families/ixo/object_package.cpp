@@ -36,9 +36,15 @@ Expected<void> ExtractPackage(Engine& engine, const ExtractRequest& request) {
   engine.header.creator_id = header.creator_id;
   engine.header.short_note = header.short_note;
   engine.header.long_note = header.long_note;
-  // The object semaphores named after the object and family ids are taken here
-  // once named semaphores exist.
-  if (request.register_instance) engine.header.family_id = header.family_id;
+  if (request.register_instance) {
+    engine.header.family_id = header.family_id;
+    if (platform::NamedSemaphores* semaphores = engine.platform.semaphores) {
+      const std::string prefix(platform::kInstanceSemaphoreName);
+      ObjectInstanceCounts& counts = engine.extensions.Get<ObjectInstanceCounts>();
+      counts.object = std::make_unique<platform::HeldCount>(*semaphores, prefix + header.object_id);
+      counts.family = std::make_unique<platform::HeldCount>(*semaphores, prefix + header.family_id);
+    }
+  }
   return {};
 }
 

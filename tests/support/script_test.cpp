@@ -52,6 +52,7 @@ const FamilyTable& TestFamilies() {
 
 ScriptTest::ScriptTest() : runner_(out_, err_, TestFamilies()) {
   runner_.set_settings(settings_);
+  runner_.set_semaphores(semaphores_);
   // The suites run once more with the line cache off: both ways must pass them.
   if (const char* cache = std::getenv("IXO_LINE_CACHE"); cache && std::string_view(cache) == "off")
     runner_.engine().decoded_lines.enabled = false;

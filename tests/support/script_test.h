@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/headless_runner.h"
+#include "platform/headless/memory_named_semaphores.h"
 #include "settings/memory_settings_store.h"
 
 namespace ixo {
@@ -27,6 +28,8 @@ class ScriptTest : public testing::Test {
   HeadlessRunner& runner() { return runner_; }
   // The engine's settings store, in memory: a test's settings never reach the user's.
   system::MemorySettingsStore& settings() { return settings_; }
+  // The named semaphores, in memory: counts the engines of this test alone.
+  platform::MemoryNamedSemaphores& semaphores() { return semaphores_; }
 
   // Assembles the source and loads it; the test fails on a source error.
   void Load(const std::string& source);
@@ -53,6 +56,7 @@ class ScriptTest : public testing::Test {
   std::ostringstream out_;
   std::ostringstream err_;
   system::MemorySettingsStore settings_;
+  platform::MemoryNamedSemaphores semaphores_;
   HeadlessRunner runner_;
   std::vector<std::string> reports_;
   std::vector<std::string> events_;

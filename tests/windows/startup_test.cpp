@@ -105,6 +105,21 @@ TEST_F(StartupTest, FailedAllocationsAtStartAndEndAreEscapedErrors) {
   EXPECT_TRUE(engine().context.shutting_down);
 }
 
+// Other engines count those that run an object or a family by the names the
+// running engine holds; it gives them back when the object ends.
+TEST_F(StartupTest, WhileAnObjectRunsItsEngineHoldsItsObjectAndFamilyNames) {
+  std::string package = BuildObject("event.load()\nevent.end()\n");
+  const std::vector<std::string> names{"sem_zodizarezOBJ", "sem_zodizarezFAMILY"};
+  std::vector<int> counts_at_load;
+  engine().hooks.on_event_started = [&](const std::string& name, int) {
+    if (name == "load")
+      for (const std::string& held : names) counts_at_load.push_back(semaphores().CountOf(held));
+  };
+  ASSERT_TRUE(runner().RunPackage({"/usr/bin/ixoengine", package, ""}));
+  EXPECT_EQ(counts_at_load, (std::vector<int>{101, 101}));
+  for (const std::string& held : names) EXPECT_EQ(semaphores().CountOf(held), 100) << held;
+}
+
 // Each run extracts into a folder of its own, never the same name twice.
 TEST_F(StartupTest, EveryRunGetsANewFolder) {
   std::string package = BuildObject("event.initialize()\nevent.end()\n");
