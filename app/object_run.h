@@ -21,7 +21,7 @@ struct RunArguments {
   bool another_instance = false;  // another engine held the instance count at start
   // Every argument after the program's path, as given, for the script to read;
   // when empty, the package and the second argument are all there were.
-  std::vector<std::string> all;
+  std::vector<std::string> all = {};
 };
 
 using MessageLoop = std::function<void()>;

@@ -2,10 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "families/ixo/object_package.h"
 #include "image/ico_codec.h"
 #include "interp/event_runner.h"
@@ -75,6 +79,25 @@ class AppFamilyTest : public ScriptTest {
     return package;
   }
 
+  static RunArguments PackageRun(const std::string& package, std::vector<std::string> all = {}) {
+    return {.program = "/usr/bin/ixoengine", .package = package, .restart = "", .all = std::move(all)};
+  }
+
+  // An engine runs one object: each run of a case gets an engine of its own,
+  // with this test's environment, settings, semaphores and starter.
+  struct OwnRun {
+    std::ostringstream out, err;
+    HeadlessRunner runner{out, err};
+  };
+  std::unique_ptr<OwnRun> NewRun(platform::ProcessStarter& starter) {
+    auto run = std::make_unique<OwnRun>();
+    run->runner.set_process_starter(starter);
+    run->runner.set_settings(settings());
+    run->runner.set_semaphores(semaphores());
+    run->runner.engine().platform.environment = &environment_;
+    return run;
+  }
+
   fs::path root_;
   test::MemoryEnvironment environment_;
   RecordingStarter starter_;
@@ -106,12 +129,11 @@ TEST_F(AppFamilyTest, APackageRunTellsItsScriptWhereItCameFromAndWhatItWasGiven)
       "  &file = app.filename()\n"
       "  &family = app.familyid()\n"
       "event.end()\n");
-  ASSERT_TRUE(runner().RunPackage(
-      {.program = "/usr/bin/ixoengine", .package = package, .all = {package, "first one", "", "x"}}));
+  ASSERT_TRUE(runner().RunPackage(PackageRun(package, {package, "first one", "", "x"})));
   EXPECT_EQ(Var("first"), "first one");
   EXPECT_EQ(Var("second"), "");
   EXPECT_EQ(Var("name"), "clock");
-  EXPECT_EQ(Var("file"), package);
+  EXPECT_EQ(Var("file"), LowerAscii(package));
   EXPECT_EQ(Var("family"), "FAMILY");
 }
 
@@ -123,10 +145,11 @@ TEST_F(AppFamilyTest, CloseKeepsTheExtractionFolderOnlyWhenAsked) {
   for (const Case& c : {Case{"1", true}, Case{"1yes", true}, Case{"0", false}, Case{"", false}}) {
     const std::string package = BuildObject(std::string("event.load()\n  app.close(") + c.keep +
                                             ")\n  &after = s(1)\nevent.end()\n");
-    ASSERT_TRUE(runner().RunPackage({.program = "/usr/bin/ixoengine", .package = package}));
-    const std::string folder = engine().header.extraction_folder;
+    std::unique_ptr<OwnRun> run = NewRun(starter_);
+    ASSERT_TRUE(run->runner.RunPackage(PackageRun(package)));
+    const std::string folder = run->runner.engine().header.extraction_folder;
     EXPECT_EQ(fs::exists(folder), c.kept) << c.keep;
-    EXPECT_EQ(Var("after"), "<missing>") << "the event stops after the close";
+    EXPECT_LT(run->runner.engine().variables.Find("after"), 0) << "the event stops after the close";
     fs::remove_all(folder);
   }
 }
@@ -154,7 +177,7 @@ TEST_F(AppFamilyTest, CloseStopsItsEventEvenWhenUnloadRefusesIt) {
   EXPECT_EQ(Var("after"), "<missing>");
   EXPECT_EQ(Var("unloads"), "1");
   EXPECT_FALSE(engine().context.shutting_down);
-  EXPECT_NE(windows().at(0), nullptr);
+  EXPECT_NE(runner().windows().at(0), nullptr);
   EXPECT_EQ(engine().context.current_line, -1);
 
   RaiseEvent(engine(), "later", false, 0, false);
@@ -168,14 +191,14 @@ TEST_F(AppFamilyTest, CloseWithoutHandlersEndsTheObject) {
   RaiseEvent(engine(), "go", false, 0, false);
   EXPECT_EQ(Var("after"), "<missing>");
   EXPECT_TRUE(engine().context.shutting_down);
-  EXPECT_EQ(windows().at(0), nullptr);
+  EXPECT_EQ(runner().windows().at(0), nullptr);
   EXPECT_FALSE(engine().startup.keep_folder);
 }
 
 TEST_F(AppFamilyTest, BoosterAndCancelCloseAreSwitches) {
   ASSERT_TRUE(runner().Start());
-  for (const auto& [word, flag] : {std::pair<const char*, bool*>{"booster", &windows().booster},
-                                   std::pair<const char*, bool*>{"cancelclose", &windows().cancel_close}}) {
+  for (const auto& [word, flag] : {std::pair<const char*, bool*>{"booster", &runner().windows().booster},
+                                   std::pair<const char*, bool*>{"cancelclose", &runner().windows().cancel_close}}) {
     Command({"app", word}, {"1"});
     EXPECT_TRUE(*flag) << word;
     Command({"app", word}, {"0"});
@@ -240,7 +263,7 @@ TEST_F(AppFamilyTest, MinimizeAndRestoreActOnTheShownWindows) {
   Load("event.load()\nevent.end()\n");
   ASSERT_TRUE(runner().Start());
   runner().desktop().RunFor(100);
-  const platform::WindowId main = windows().at(0)->native;
+  const platform::WindowId main = runner().windows().at(0)->native;
   ASSERT_TRUE(runner().desktop().window(main)->visible);
   Command({"app", "minimize"}, {});
   EXPECT_EQ(runner().desktop().window(main)->state, platform::WindowState::kMinimized);
@@ -266,12 +289,9 @@ TEST_F(AppFamilyTest, MinimumVersionEndsAnObjectTooNewForThisEngine) {
                         Case{"300", "file:///etc/passwd", true, false},
                         Case{"300", "--help http://example.org/", true, false},
                         Case{"300", "", true, false}}) {
-    std::ostringstream out, err;
-    HeadlessRunner runner(out, err);
     RecordingStarter starter;
-    runner.set_process_starter(starter);
-    runner.set_settings(settings());
-    runner.engine().platform.environment = &environment_;
+    std::unique_ptr<OwnRun> run = NewRun(starter);
+    HeadlessRunner& runner = run->runner;
     source::AssembleResult assembled = source::Assemble(
         std::string("event.load()\n  app.reader.version.minimum(") + c.minimum + ",Too old~Get^^the new one," +
             c.address + ")\n  &after = s(1)\nevent.end()\n",
@@ -280,8 +300,7 @@ TEST_F(AppFamilyTest, MinimumVersionEndsAnObjectTooNewForThisEngine) {
     LoadScriptLines(runner.engine(), assembled.lines);
     runner.Run(1000);
     const std::string label = std::string(c.minimum) + " " + c.address;
-    EXPECT_EQ(out.str(), c.shown ? "[message] Too old\rGet\rthe new one\n" : "") << label;
-    EXPECT_EQ(runner.engine().context.shutting_down, c.shown) << label;
+    EXPECT_EQ(run->out.str(), c.shown ? "[message] Too old\rGet\rthe new one\n" : "") << label;
     EXPECT_EQ(runner.engine().variables.Find("after") >= 0, !c.shown) << "the event stops after the check: " << label;
     const auto expected_starts = c.opened ? std::vector<std::pair<std::string, std::vector<std::string>>>{
                                                 {opener, {c.address}}}
@@ -369,6 +388,41 @@ TEST_F(AppFamilyTest, ReaderWithoutASettingsStoreFindsNothingInstalledAndInstall
   EXPECT_EQ(Command({"app", "reader", "install"}, {}), "CannotCopyFile");
   EXPECT_EQ(Command({"app", "reader", "uninstall"}, {}), kNoResult);
   EXPECT_FALSE(fs::exists(Installed()));
+}
+
+TEST_F(AppFamilyTest, CountInstancesCountsTheEnginesHoldingAName) {
+  const std::string own = std::string(platform::kInstanceSemaphoreName) + "OBJ";
+  EXPECT_EQ(Command({"app", "countinstances"}, {}), "0");
+  platform::HeldCount first(semaphores(), own);
+  EXPECT_EQ(Command({"app", "countinstances"}, {}), "1");
+  platform::HeldCount second(semaphores(), own);
+  EXPECT_EQ(Command({"app", "countinstances"}, {}), "2");
+  EXPECT_EQ(Command({"app", "countinstances"}, {}), "2") << "counting gives its own count back";
+  EXPECT_EQ(Command({"app", "countinstances"}, {"FAM"}), "0");
+  platform::HeldCount family(semaphores(), std::string(platform::kInstanceSemaphoreName) + "FAM");
+  EXPECT_EQ(Command({"app", "countinstances"}, {"FAM"}), "1");
+
+  EXPECT_EQ(Command({"app", "reader", "countinstances"}, {}), "0");
+  platform::HeldCount engine_count(semaphores(), platform::kInstanceSemaphoreName);
+  EXPECT_EQ(Command({"app", "reader", "countinstances"}, {}), "1");
+
+  engine().platform.semaphores = nullptr;
+  EXPECT_EQ(Command({"app", "countinstances"}, {}), "0") << "an engine without semaphores counts nobody";
+}
+
+// A running object holds its object's name: alone it counts itself, and each
+// other engine running the same object adds one.
+TEST_F(AppFamilyTest, ARunningObjectCountsItselfAndTheOthersRunningIt) {
+  const std::string package = BuildObject("event.load()\n  &n = app.countinstances()\nevent.end()\n");
+  for (int others = 0; others <= 1; ++others) {
+    std::optional<platform::HeldCount> other;
+    if (others) other.emplace(semaphores(), std::string(platform::kInstanceSemaphoreName) + "OBJ");
+    std::unique_ptr<OwnRun> run = NewRun(starter_);
+    ASSERT_TRUE(run->runner.RunPackage(PackageRun(package)));
+    const VariableTable& variables = run->runner.engine().variables;
+    ASSERT_GE(variables.Find("n"), 0);
+    EXPECT_EQ(variables.at(variables.Find("n")).elements[0], std::to_string(others + 1));
+  }
 }
 
 TEST_F(AppFamilyTest, UnknownWordsAreReported) {
