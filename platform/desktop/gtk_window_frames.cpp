@@ -63,6 +63,7 @@ void GtkDesktop::SetIcon(WindowId id, PixelView icon) {
   NativeWindow* window = Find(id);
   if (!window) return;
   GdkPixbuf* pixbuf = PixbufOfPicture(icon);
+  window->own_icon = pixbuf != nullptr;
   gtk_window_set_icon(GTK_WINDOW(window->widget), pixbuf);
   if (pixbuf) g_object_unref(pixbuf);
 }
@@ -71,12 +72,15 @@ void GtkDesktop::SetIcon(WindowId id, PixelView icon) {
 // keeps its own. GLib's application name is not used: it can be set only once.
 void GtkDesktop::SetTitle(std::string_view title) { application_title_ = std::string(title); }
 
-// The default icon serves every window without an icon of its own, the ones
-// already shown included: GTK updates those at once.
+// The default icon serves every window without an icon of its own. GTK gives it
+// to windows made from now on, but not to those that were shown before there
+// was any default: those get it here.
 void GtkDesktop::SetDefaultIcon(PixelView icon) {
   GdkPixbuf* pixbuf = PixbufOfPicture(icon);
   if (!pixbuf) return;
   gtk_window_set_default_icon(pixbuf);
+  for (const auto& [id, window] : windows_)
+    if (!window->own_icon) gtk_window_set_icon(GTK_WINDOW(window->widget), pixbuf);
   g_object_unref(pixbuf);
 }
 

@@ -34,6 +34,7 @@ struct GtkDesktop::NativeWindow {
 
   // Frame
   std::string title = "ixo";  // script text
+  bool own_icon = false;      // an icon of its own rather than the application's
   bool decorated = false;
   bool enabled = true;        // a disabled window takes no pointer or key input
   WindowState state = WindowState::kNormal;  // as asked, then as the window manager reports it

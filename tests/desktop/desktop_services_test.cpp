@@ -325,6 +325,33 @@ TEST_F(DesktopServicesTest, OpacityIsRefusedWithoutACompositor) {
   EXPECT_FALSE(desktop_->SetOpacity(window + 1, 128));
 }
 
+// The application's icon reaches the windows already shown, except one with an
+// icon of its own; its title is kept for the message boxes.
+TEST_F(DesktopServicesTest, TheDefaultIconReachesWindowsWithoutAnIconOfTheirOwn) {
+  auto picture = [](uint8_t blue, uint8_t green, uint8_t red) {
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 16 * 16; ++i) pixels.insert(pixels.end(), {blue, green, red});
+    return pixels;
+  };
+  const std::vector<uint8_t> red = picture(0, 0, 255), blue = picture(255, 0, 0);
+  RecordingListener plain_listener, own_listener;
+  WindowId plain = ShowAt(plain_listener, {50, 50, 40, 40});
+  WindowId own = ShowAt(own_listener, {150, 50, 40, 40});
+  desktop_->SetIcon(own, {blue.data(), 16, 16, 16 * 3});
+  desktop_->SetDefaultIcon({red.data(), 16, 16, 16 * 3});
+  // _NET_WM_ICON: width, height, then ARGB pixels.
+  auto icon_starts = [&](WindowId window, long argb) {
+    std::vector<long> icon = Property(window, "_NET_WM_ICON");
+    return icon.size() > 2 && icon[0] == 16 && icon[1] == 16 && (icon[2] & 0xFFFFFFFF) == argb;
+  };
+  EXPECT_TRUE(WaitFor([&] { return icon_starts(plain, 0xFFFF0000); })) << "the shown window never took the icon";
+  EXPECT_TRUE(icon_starts(own, 0xFF0000FF)) << "a window's own icon is kept";
+
+  EXPECT_EQ(desktop_->Title(), "ixo");
+  desktop_->SetTitle(std::string_view("Horloge d\xe9" "cal\xe9" "e"));
+  EXPECT_EQ(desktop_->Title(), "Horloge d\xe9" "cal\xe9" "e");
+}
+
 TEST_F(DesktopServicesTest, FindByTitleFindsExactTitlesOfAnyProgram) {
   // Another program's window, titled in UTF-8 as a window manager lists it.
   Display* other = other_display();
