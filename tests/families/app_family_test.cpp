@@ -12,6 +12,7 @@
 #include "base/ascii_case.h"
 #include "families/ixo/object_package.h"
 #include "image/ico_codec.h"
+#include "install/engine_install.h"
 #include "interp/event_runner.h"
 #include "interp/script_file.h"
 #include "interp/script_loader.h"
@@ -28,12 +29,16 @@ namespace fs = std::filesystem;
 constexpr const char* kUnknownCommand = "Unknown or incomplete command : ";
 constexpr const char* kUninstallList = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
+// Records the programs started and starts none. Installing runs the desktop's
+// tools to their end: those are answered as having run well. (Neither member
+// says override: the starter's interface gains RunToEnd with the installer.)
 class RecordingStarter : public platform::ProcessStarter {
  public:
-  bool Start(const std::string& program, const std::vector<std::string>& arguments) override {
+  bool Start(const std::string& program, const std::vector<std::string>& arguments) {
     started.emplace_back(program, arguments);
     return starts;
   }
+  std::optional<int> RunToEnd(const std::string&, const std::vector<std::string>&) { return 0; }
   std::vector<std::pair<std::string, std::vector<std::string>>> started;
   bool starts = true;
 };
@@ -362,7 +367,7 @@ TEST_F(AppFamilyTest, ReaderAnswersAboutTheEngineAndItsInstallation) {
 
   // No starter placed, then one that is no program.
   EXPECT_EQ(Command({"app", "reader", "install"}, {}), "CannotCopyFile");
-  const fs::path starter = root_ / "tmp/zodizarez/[starter]/zodizarez252.exe";
+  const fs::path starter = install::StarterEnginePath(environment_);
   fs::create_directories(starter.parent_path());
   std::ofstream(starter) << "not a program";
   fs::permissions(starter, fs::perms::owner_all);
@@ -381,7 +386,7 @@ TEST_F(AppFamilyTest, ReaderAnswersAboutTheEngineAndItsInstallation) {
 
 TEST_F(AppFamilyTest, ReaderWithoutASettingsStoreFindsNothingInstalledAndInstallsNothing) {
   engine().platform.settings = nullptr;
-  const fs::path starter = root_ / "tmp/zodizarez/[starter]/zodizarez252.exe";
+  const fs::path starter = install::StarterEnginePath(environment_);
   fs::create_directories(starter.parent_path());
   fs::copy_file("/bin/true", starter);
   EXPECT_EQ(Command({"app", "reader", "version", "installed"}, {}), "0");
