@@ -32,6 +32,10 @@ expect 2 err '^usage:' "$ixo" no-such-command
 expect 1 err 'Cannot find /nowhere/none.ixo' "$engine" --headless /nowhere/none.ixo
 expect 1 err 'only a Wayland display.*XWayland' env -u DISPLAY WAYLAND_DISPLAY=wayland-0 "$engine" /nowhere/none.ixo
 expect 1 err 'DISPLAY is not set.*--headless' env -u DISPLAY -u WAYLAND_DISPLAY "$engine" /nowhere/none.ixo
+# The arguments after the file reach the script, as they are given.
+printf 'event.load()\n  &first = app.getparam(1)\n  &second = app.getparam(2)\nevent.end()\n' > "$work/args.ixs"
+expect 0 out '^first\[0\]=one two$' "$engine" --headless --dump-vars "$work/args.ixs" "one two" ""
+expect 0 out '^second\[0\]=$' "$engine" --headless --dump-vars "$work/args.ixs" "one two" ""
 # The desktop host is a module beside the program: a copy of the program
 # without it says what is missing.
 cp "$engine" "$work/ixoengine"
