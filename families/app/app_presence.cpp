@@ -1,7 +1,9 @@
 // How the object stands on the desktop as one application, and how it ends:
 // idle speed, icon, title, minimising and restoring its windows, closing.
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "families/app/app_commands.h"
 #include "image/ico_codec.h"
@@ -25,15 +27,15 @@ EngineWindows* WindowsOrReport(Engine& engine) {
   return windows;
 }
 
-// Sets the state of every shown engine window from one state to another (from
-// any state when from is empty).
+// Sets the state of every shown top-level engine window from one state to
+// another (from any state when from is empty); windows inside another go with it.
 void ChangeWindowStates(Engine& engine, std::optional<platform::WindowState> from, platform::WindowState to) {
   EngineWindows* windows = WindowsOrReport(engine);
   platform::WindowFrames* frames = engine.platform.frames;
   if (!windows || !frames) return;
   for (int index = 0; index < windows->high_water; ++index) {
     const EngineWindow* window = windows->at(index);
-    if (!window || !windows->window_system.IsVisible(window->native)) continue;
+    if (!window || window->parent_index >= 0 || !windows->window_system.IsVisible(window->native)) continue;
     if (!from || frames->State(window->native) == *from) frames->SetState(window->native, to);
   }
 }

@@ -264,16 +264,33 @@ TEST_F(AppFamilyTest, IconLoadsAnIconFileAndReportsAMissingOne) {
   EXPECT_EQ(reports().size(), 1u);
 }
 
-TEST_F(AppFamilyTest, MinimizeAndRestoreActOnTheShownWindows) {
+// Windows inside another go with it and are left alone; restoring brings back
+// the minimised windows and leaves a maximised one as it is.
+TEST_F(AppFamilyTest, MinimizeAndRestoreActOnTheShownTopLevelWindows) {
   Load("event.load()\nevent.end()\n");
   ASSERT_TRUE(runner().Start());
   runner().desktop().RunFor(100);
-  const platform::WindowId main = runner().windows().at(0)->native;
-  ASSERT_TRUE(runner().desktop().window(main)->visible);
+  EngineWindows& windows = runner().windows();
+  platform::VirtualDesktop& desktop = runner().desktop();
+  CreateEngineWindow(windows, 1);
+  CreateEngineWindow(windows, 2);
+  windows.at(2)->parent_index = 1;
+  const platform::WindowId main = windows.at(0)->native, other = windows.at(1)->native,
+                           inside = windows.at(2)->native;
+  desktop.Show(other);
+  desktop.Show(inside);
+  ASSERT_TRUE(desktop.window(main)->visible);
+  auto state = [&](platform::WindowId window) { return desktop.window(window)->state; };
+
   Command({"app", "minimize"}, {});
-  EXPECT_EQ(runner().desktop().window(main)->state, platform::WindowState::kMinimized);
+  EXPECT_EQ(state(main), platform::WindowState::kMinimized);
+  EXPECT_EQ(state(other), platform::WindowState::kMinimized);
+  EXPECT_EQ(state(inside), platform::WindowState::kNormal);
+
+  desktop.SetState(other, platform::WindowState::kMaximized);
   Command({"app", "restore"}, {});
-  EXPECT_EQ(runner().desktop().window(main)->state, platform::WindowState::kNormal);
+  EXPECT_EQ(state(main), platform::WindowState::kNormal);
+  EXPECT_EQ(state(other), platform::WindowState::kMaximized);
 }
 
 // Only a web address is handed to the desktop's opener, as its one argument.
