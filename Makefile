@@ -53,7 +53,11 @@ uninstall:
 	$$sudo rm -f "$$list"
 
 # The Debian package, $(BUILD_DIR)/ixoengine_VERSION_ARCH.deb (sudo dpkg -i it).
-deb: deb-deps programs
+# An existing build folder is configured again first, so that the package's
+# version names the commit checked out now.
+deb: deb-deps
+	@if [ -f $(BUILD_DIR)/build.ninja ]; then cmake $(BUILD_DIR) > /dev/null; fi
+	@$(MAKE) --no-print-directory programs
 	cd $(BUILD_DIR) && cpack -G DEB
 
 configure: deps
