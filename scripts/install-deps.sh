@@ -24,7 +24,7 @@ if [ "$mode" != run ] && [ "$mode" != deb ]; then
     tcl lua5.4
     xvfb openbox xdotool x11-utils x11-apps python3 libxtst-dev
     libpixman-1-dev
-    lintian desktop-file-utils groff-base
+    lintian desktop-file-utils shared-mime-info groff-base
   )
 fi
 

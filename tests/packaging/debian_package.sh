@@ -97,20 +97,23 @@ for page in ixoengine ixo; do
   [[ -z $warnings ]] || fail "groff warns about $page.1: $warnings"
 done
 
-# A desktop entry with its placeholders filled in, which the desktop accepts.
+# A desktop entry with its placeholders filled in, which the desktop accepts,
+# and a MIME package that declares the two file types (when they were packed at
+# all: their absence is reported above).
 entry=$work/root/usr/share/applications/ixoengine.desktop
-grep -q '@[A-Z_]*@' "$entry" && fail "placeholders left in the desktop entry: $(grep '@[A-Z_]*@' "$entry")"
-grep -Eq '^Exec=ixoengine( |$)' "$entry" || fail "the desktop entry does not start ixoengine: $(grep '^Exec' "$entry")"
-if command -v desktop-file-validate > /dev/null; then
-  desktop-file-validate "$entry" > "$work/validate" 2>&1 || { fail "desktop-file-validate:"; cat "$work/validate"; }
-else
-  echo "desktop-file-validate is not installed: the desktop entry is not validated"
+if [[ -f $entry ]]; then
+  grep -q '@[A-Z_]*@' "$entry" && fail "placeholders left in the desktop entry: $(grep '@[A-Z_]*@' "$entry")"
+  grep -Eq '^Exec=ixoengine( |$)' "$entry" || fail "the desktop entry does not start ixoengine: $(grep '^Exec' "$entry")"
+  if command -v desktop-file-validate > /dev/null; then
+    desktop-file-validate "$entry" > "$work/validate" 2>&1 || { fail "desktop-file-validate:"; cat "$work/validate"; }
+  else
+    echo "desktop-file-validate is not installed: the desktop entry is not validated"
+  fi
 fi
-
-# The MIME package declares the two file types.
-if command -v update-mime-database > /dev/null; then
+mime=$work/root/usr/share/mime/packages/ixoengine.xml
+if [[ -f $mime ]] && command -v update-mime-database > /dev/null; then
   mkdir -p "$work/mime/packages"
-  cp "$work/root/usr/share/mime/packages/ixoengine.xml" "$work/mime/packages/"
+  cp "$mime" "$work/mime/packages/"
   # Pointed at its own folder, the tool prints nothing but errors.
   errors=$(XDG_DATA_HOME="$work" XDG_DATA_DIRS="$work" update-mime-database "$work/mime" 2>&1)
   [[ -z $errors ]] || fail "update-mime-database: $errors"
