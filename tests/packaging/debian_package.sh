@@ -70,8 +70,9 @@ scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E '(pre|post)(inst|rm)
 # only); every library the sources open by name at run time is a dependency too.
 depends=$(field Depends)
 required=(libc6 libgtk-3-0)
-for soname in $(grep -rhoE '"lib[A-Za-z0-9_.+-]+\.so\.[0-9]+"' --include='*.cpp' --include='*.h' \
-                  "$source_dir"/{app,base,platform,image,package,settings,interp,source,windows,families,tools} | tr -d '"' | sort -u); do
+sonames=$(grep -rhoE '"lib[A-Za-z0-9_.+-]+\.so\.[0-9]+"' --include='*.cpp' --include='*.h' --exclude-dir=tests \
+             --exclude-dir=bench --exclude-dir='build*' --exclude-dir=.git "$source_dir" | tr -d '"' | sort -u)
+for soname in $sonames; do
   owner=$(dpkg -S "$soname" 2> /dev/null | head -n 1 | cut -d: -f1)
   if [[ -z $owner ]]; then
     fail "no installed package holds $soname, which the engine opens at run time"
