@@ -40,8 +40,12 @@ home_files() {
 
 installed=$home/.local/bin/ixoengine
 module=$home/.local/lib/ixoengine/ixoengine-desktop.so
+# The second round is the installed engine installing itself over itself, its
+# module found in ~/.local/lib.
 for round in first second; do
-  out=$("$engine" /setup 2> "$work/err")
+  setup=$engine
+  [[ $round == second ]] && setup=$installed
+  out=$("$setup" /setup 2> "$work/err")
   status=$?
   expect "$round /setup status (stderr: $(cat "$work/err"))" "$status" 0
   expect "$round /setup message" "$out" "ixoEngine version 252 has been installed on your computer."
