@@ -43,6 +43,7 @@ class UserMessages {
         (*host)->message_box->Show(text, platform::kEngineMessageStyle);
         return;
       }
+      err_ << "ixoengine: " << host.error() << '\n';
     }
     out_ << message << '\n';
   }

@@ -62,7 +62,8 @@ Uninstalled UninstallEngine(InstallServices& services);
 // What installing a starter engine that a script placed answers.
 enum class StarterInstall { kNewerVersionFound, kCannotCopyFile, kSuccess };
 
-// The starter engine a script places for "reader install".
+// The starter engine a script places for "reader install": "[starter]/zodizarez252.exe"
+// in the engine's temporary folder (made when missing, package/extraction_folder.h).
 std::filesystem::path StarterEnginePath(const platform::Environment& environment);
 
 // Copies the starter over the installed engine unless a newer one is installed;
