@@ -17,7 +17,9 @@ constexpr char kFileTypeClassId[] = "{8856F961-340A-11D0-A96B-00C04FD705A2}";
 // The type's edit flags: four raw bytes.
 constexpr char kEditFlags[] = {0x00, 0x00, 0x01, 0x00};
 
-NamedValue Text(std::string name, std::string text) { return NamedValue{std::move(name), SettingsValue(std::move(text))}; }
+NamedValue Text(std::string name, std::string text) {
+  return NamedValue{std::move(name), SettingsValue(std::move(text))};
+}
 
 // Writes one key; false (with why in skipped) when it could not be.
 bool WriteKey(system::SettingsStore& settings, std::string_view key, const std::vector<NamedValue>& values,
@@ -42,9 +44,8 @@ std::vector<std::string> WriteFileTypeKeys(system::SettingsStore& settings, cons
   const std::string type(kFileTypeKey);
   WriteKey(settings, ".ixo", {Text("", type), Text("Content Type", "octet-stream"), Text("Version", version_text)},
            skipped);
-  if (WriteKey(settings, type,
-               {Text("", "ixo"), NamedValue{"EditFlags", system::ByteValue{std::string(kEditFlags, sizeof kEditFlags)}}},
-               skipped)) {
+  const NamedValue edit_flags{"EditFlags", system::ByteValue{std::string(kEditFlags, sizeof kEditFlags)}};
+  if (WriteKey(settings, type, {Text("", "ixo"), edit_flags}, skipped)) {
     WriteKey(settings, type + "\\CLSID", {Text("", kFileTypeClassId)}, skipped);
     if (WriteKey(settings, type + "\\DefaultIcon", {Text("", engine_path + ",0")}, skipped)) {
       // The open command: the engine's path and the package's, each in double quotes.
@@ -59,7 +60,8 @@ std::vector<std::string> WriteFileTypeKeys(system::SettingsStore& settings, cons
 std::vector<std::string> DeleteFileTypeKeys(system::SettingsStore& settings) {
   std::vector<std::string> stayed;
   const std::string type(kFileTypeKey);
-  for (const std::string& key : {std::string(".ixo"), std::string(".ixe"), type + "\\shell\\open", type + "\\shell", type}) {
+  const std::string keys[] = {".ixo", ".ixe", type + "\\shell\\open", type + "\\shell", type};
+  for (const std::string& key : keys) {
     Expected<bool> deleted = settings.DeleteKey(kClasses, key);
     if (!deleted) stayed.push_back("the file type key " + key + " cannot be deleted: " + deleted.error());
   }

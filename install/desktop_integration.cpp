@@ -36,7 +36,7 @@ void Run(platform::ProcessStarter& programs, const Tool& tool, const std::vector
   std::optional<int> status = programs.RunToEnd(tool.program, arguments);
   if (!status)
     notices.push_back(std::string(tool.program) + " was not found (it comes with the package " + tool.package +
-                      "); the desktop takes the file types up once it runs");
+                      "); the desktop learns of the change once it has run");
   else if (*status != 0)
     notices.push_back(std::string(tool.program) + " ended with status " + std::to_string(*status));
 }
@@ -125,7 +125,8 @@ std::vector<std::string> RegisterWithDesktop(platform::ProcessStarter& programs,
   // A theme folder with a cache is read from the cache only.
   const fs::path hicolor = folders.data / "icons" / "hicolor";
   std::error_code error;
-  if (fs::exists(hicolor / "icon-theme.cache", error)) Run(programs, kIconCacheTool, {"-f", "-t", hicolor.string()}, notices);
+  if (fs::exists(hicolor / "icon-theme.cache", error))
+    Run(programs, kIconCacheTool, {"-f", "-t", hicolor.string()}, notices);
   if (exec) Run(programs, kDefaultsTool, {"default", kDesktopEntryName, kObjectMimeType, kExtensionMimeType}, notices);
   return notices;
 }
@@ -152,7 +153,8 @@ std::vector<std::string> UnregisterFromDesktop(platform::ProcessStarter& program
     if (HoldsNone(applications, ".desktop")) Remove(applications / kDesktopDatabaseFile, notices);
   }
   const fs::path hicolor = folders.data / "icons" / "hicolor";
-  if (fs::exists(hicolor / "icon-theme.cache", error)) Run(programs, kIconCacheTool, {"-f", "-t", hicolor.string()}, notices);
+  if (fs::exists(hicolor / "icon-theme.cache", error))
+    Run(programs, kIconCacheTool, {"-f", "-t", hicolor.string()}, notices);
   return notices;
 }
 

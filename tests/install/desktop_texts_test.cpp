@@ -39,7 +39,8 @@ TEST(DefaultApplicationsTest, TakesOutTheEngineAndKeepsEverythingElseByteForByte
       {"a/b=my-ixoengine.desktop;\n", "a/b=my-ixoengine.desktop;\n"},
       {"a/b= ixoengine.desktop ;c.desktop\n\nc/d=e.desktop\n", "a/b=c.desktop;\n\nc/d=e.desktop\n"},
   };
-  for (const auto& [text, left] : cases) EXPECT_EQ(install::WithoutApplication(text, "ixoengine.desktop"), left) << text;
+  for (const auto& [text, left] : cases)
+    EXPECT_EQ(install::WithoutApplication(text, "ixoengine.desktop"), left) << text;
 }
 
 class DefaultApplicationsFileTest : public test::InstallTest {};
