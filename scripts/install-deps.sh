@@ -11,6 +11,7 @@ packages=(
   libgtk-3-dev libx11-dev libxext-dev libxi-dev libnotify-dev
   libsqlite3-dev
   libjpeg62-turbo-dev libpango1.0-dev libcairo2-dev libfontconfig-dev fonts-dejavu fonts-liberation
+  xdg-utils desktop-file-utils shared-mime-info
 )
 mode=${1:-test}
 if [ "$mode" != run ]; then
