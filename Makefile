@@ -3,7 +3,10 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps run-deps run-build configure build run test sanitize-test fuzz fuzz-ci clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps run-deps deb-deps run-build programs configure build run test install uninstall deb sanitize-test \
+        fuzz fuzz-ci clean
 
 all: build
 
@@ -15,9 +18,47 @@ deps:
 run-deps:
 	@scripts/install-deps.sh run
 
+deb-deps:
+	@scripts/install-deps.sh deb
+
 run-build: run-deps
 	@[ -f $(BUILD_DIR)/build.ninja ] || cmake -S . -B $(BUILD_DIR) -G Ninja -DIXO_BUILD_TESTS=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target ixoengine ixo example_hello example_ball
+
+# The two programs and the desktop host module, and with them what installing
+# them needs (the manual pages, the desktop entry): no tests.
+programs: run-deps
+	@[ -f $(BUILD_DIR)/build.ninja ] || cmake -S . -B $(BUILD_DIR) -G Ninja -DIXO_BUILD_TESTS=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target ixoengine ixo ixo_desktop_host
+
+# make install [PREFIX=/usr/local] [DESTDIR=STAGING]: through sudo when the
+# prefix is not the user's to write. What it installed is listed, with DESTDIR,
+# in $(BUILD_DIR)/installed_files.txt, which make uninstall removes (packaging
+# writes install_manifest.txt again, with the paths of its own staging).
+install: programs
+	@sudo=""; target="$(DESTDIR)$(PREFIX)"; \
+	while [ ! -e "$$target" ]; do target=$$(dirname "$$target"); done; \
+	[ -w "$$target" ] || sudo=sudo; \
+	$$sudo env DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)" && \
+	awk -v root="$(DESTDIR)" '{ print root $$0 }' $(BUILD_DIR)/install_manifest.txt > $(BUILD_DIR)/installed_files.txt && \
+	$$sudo rm -f $(BUILD_DIR)/install_manifest.txt
+
+uninstall:
+	@list=$(BUILD_DIR)/installed_files.txt; \
+	[ -f "$$list" ] || { echo "Nothing to remove: $$list, which make install writes, is missing."; exit 1; }; \
+	sudo=""; [ -w "$$(dirname "$$(head -n 1 "$$list")")" ] || sudo=sudo; \
+	xargs -r -d '\n' $$sudo rm -fv -- < "$$list"; \
+	sed 's,/[^/]*$$,,' "$$list" | sort -u | grep -E '/(lib|share/doc)/ixoengine$$' | \
+	  xargs -r -d '\n' $$sudo rmdir --ignore-fail-on-non-empty --; \
+	$$sudo rm -f "$$list"
+
+# The Debian package, $(BUILD_DIR)/ixoengine_VERSION_ARCH.deb (sudo dpkg -i it).
+# An existing build folder is configured again first, so that the package's
+# version names the commit checked out now.
+deb: deb-deps
+	@if [ -f $(BUILD_DIR)/build.ninja ]; then cmake $(BUILD_DIR) > /dev/null; fi
+	@$(MAKE) --no-print-directory programs
+	cd $(BUILD_DIR) && cpack -G DEB
 
 configure: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DIXO_BUILD_TESTS=ON

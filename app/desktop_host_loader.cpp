@@ -5,28 +5,42 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include "platform/desktop_host_module_places.h"
 
 namespace ixo {
 
 namespace {
 
 // The folder of the running program, its links resolved: the module is
-// installed beside the program it belongs to.
+// installed beside the program it belongs to, or in lib/ixoengine/ beside its folder.
 std::filesystem::path ProgramFolder() {
   std::error_code error;
   std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::path() : program.parent_path();
 }
 
+// The first of the module's places that holds a file; the first place when none does.
+std::filesystem::path ModulePath(const std::vector<std::filesystem::path>& places) {
+  for (const std::filesystem::path& place : places) {
+    std::error_code error;
+    if (std::filesystem::exists(place, error)) return place;
+  }
+  return places.front();
+}
+
 }  // namespace
 
 Expected<std::unique_ptr<platform::DesktopHost>> OpenDesktopHost() {
-  const std::filesystem::path module = ProgramFolder() / platform::kDesktopHostModuleName;
+  const std::vector<std::filesystem::path> places = platform::DesktopHostModulePlaces(ProgramFolder());
+  const std::filesystem::path module = ModulePath(places);
   // Never closed: the host's code must stay for as long as the process runs.
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle)
-    return Fail("the desktop host cannot be loaded (" + std::string(dlerror()) +
-                "); it is built as " + platform::kDesktopHostModuleName + " and belongs in the folder of ixoengine");
+    return Fail("the desktop host cannot be loaded (" + std::string(dlerror()) + "); it is built as " +
+                platform::kDesktopHostModuleName + " and belongs in the folder of ixoengine or in " +
+                places.back().parent_path().string());
   auto open = reinterpret_cast<platform::OpenDesktopHostFunction>(dlsym(handle, platform::kOpenDesktopHostSymbol));
   if (!open)
     return Fail("the desktop host " + module.string() + " is not one this engine can use (" + dlerror() + ")");

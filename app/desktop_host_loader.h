@@ -1,4 +1,5 @@
-// Loads the desktop host module from the program's folder and opens the display
+// Loads the desktop host module from beside the program (or from its installed
+// place, platform/desktop_host_module_places.h) and opens the display
 // through it (platform/desktop/desktop_host_module.h).
 #pragma once
 

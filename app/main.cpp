@@ -1,7 +1,8 @@
-// ixoengine: runs an object, builds a package, or (later) installs itself.
+// ixoengine: runs an object, builds a package, or installs itself for the user.
 //   ixoengine PACKAGE.ixo [/norestart] [ARGUMENT...]
 //   ixoengine --headless [--run-for MS] [--screen WxH] [--dump-vars] FILE [/norestart] [ARGUMENT...]
 //   ixoengine /make[/exe][xK] FOLDER NAME OBJID CREATOR NOTE LONGNOTE FAMILY
+//   ixoengine /setup | /uninstall
 //   ixoengine --help | --version
 // FILE is a package (.ixo), a script file (.vexe) or a script source (.ixs).
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include "app/desktop_runner.h"
 #include "app/headless_runner.h"
+#include "app/install_mode.h"
 #include "app/object_run.h"
 #include "base/ascii_case.h"
 #include "families/ixo/command_line_build.h"
@@ -29,8 +31,11 @@ constexpr const char* kUsage =
     "usage: ixoengine PACKAGE.ixo [/norestart] [ARGUMENT...]\n"
     "       ixoengine --headless [--run-for MS] [--screen WxH] [--dump-vars] FILE [/norestart] [ARGUMENT...]\n"
     "       ixoengine /make[/exe][xK] FOLDER NAME OBJID CREATOR NOTE LONGNOTE FAMILY\n"
+    "       ixoengine /setup | /uninstall\n"
     "       ixoengine --help | --version\n"
-    "  FILE is a package (.ixo), a script file (.vexe) or a script source (.ixs)\n";
+    "  FILE is a package (.ixo), a script file (.vexe) or a script source (.ixs)\n"
+    "  /setup installs the engine for this user as ~/.local/bin/ixoengine and opens packages with it;\n"
+    "  /uninstall takes it away again\n";
 
 int Usage() {
   std::cerr << kUsage;
@@ -164,10 +169,8 @@ int main(int argc, char** argv) {
     std::cerr << "ixoengine: " << temporary.error() << '\n';
 
   const std::string mode = args.size() > 1 ? ixo::LowerAscii(Trimmed(args[1])) : "";
-  if (mode == "/setup") {
-    std::cerr << "ixoengine: installing is not available in this build yet.\n";
-    return 1;
-  }
+  if (mode == "/setup") return ixo::RunInstallMode(program, another_instance, std::cout, std::cerr);
+  if (mode == "/uninstall") return ixo::RunUninstallMode(program, another_instance, std::cout, std::cerr);
   if (mode.find("/make") != std::string::npos) return Build(program, args);
 
   std::vector<std::string> rest(args.begin() + 1, args.end());

@@ -1,6 +1,7 @@
 // Starting another program as the desktop's "open" action does, shown normally.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ class ProcessStarter {
   // Starts program with these arguments, each passed as it is: no text is ever
   // split into words or read by a shell. Returns whether the program started.
   virtual bool Start(const std::string& program, const std::vector<std::string>& arguments) = 0;
+  // Runs program with these arguments (passed as Start passes them) and waits
+  // for it to end. A name without "/" is looked for in the folders of PATH.
+  // Returns its exit status (128 plus the signal's number when a signal ended
+  // it); nothing when it could not be started, for example when it is missing.
+  virtual std::optional<int> RunToEnd(const std::string& program, const std::vector<std::string>& arguments) = 0;
 };
 
 }  // namespace ixo::platform

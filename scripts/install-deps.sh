@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, and only those:
 #   install-deps.sh run    what building the engine, the tool and the examples needs
-#   install-deps.sh test   that and what the tests, the fuzzers and the benchmarks need (the default)
+#   install-deps.sh deb    that and what making the Debian package needs (make deb)
+#   install-deps.sh test   all that and what the tests, the fuzzers and the benchmarks need (the default)
 # Runs apt-get through sudo when not root; refreshes the package lists once before installing.
 set -euo pipefail
 
@@ -10,14 +11,21 @@ packages=(
   libgtk-3-dev libx11-dev libxext-dev libxi-dev libnotify-dev
   libsqlite3-dev
   libjpeg62-turbo-dev libpango1.0-dev libcairo2-dev libfontconfig-dev fonts-dejavu fonts-liberation
+  xdg-utils desktop-file-utils shared-mime-info
 )
-if [ "${1:-test}" != run ]; then
+mode=${1:-test}
+if [ "$mode" != run ]; then
+  # cpack -G DEB finds the dependencies with dpkg-shlibdeps and the programs with file.
+  packages+=(dpkg-dev file)
+fi
+if [ "$mode" != run ] && [ "$mode" != deb ]; then
   packages+=(
     libgtest-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
     tcl lua5.4
     xvfb openbox xdotool x11-utils x11-apps python3 libxtst-dev
     libpixman-1-dev
+    lintian desktop-file-utils shared-mime-info groff-base
   )
 fi
 

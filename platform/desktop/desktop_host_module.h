@@ -1,5 +1,5 @@
-// The desktop host as a module of its own (ixoengine-desktop.so beside the
-// program), which ixoengine loads only when an object runs on the display: a
+// The desktop host as a module of its own (ixoengine-desktop.so, found as
+// platform/desktop_host_module_places.h says), which ixoengine loads only when an object runs on the display: a
 // headless run and the tools never load GTK, X11 and the libraries beneath them.
 // The module's one entry point opens the display and hands over the host, seen
 // from the program through the service interfaces only.
@@ -9,6 +9,7 @@
 
 #include "platform/app_bars.h"
 #include "platform/application.h"
+#include "platform/desktop_host_module_places.h"
 #include "platform/input_state.h"
 #include "platform/message_box.h"
 #include "platform/monitors.h"
@@ -39,9 +40,6 @@ class DesktopHost {
   StatusIcons* status_icons = nullptr;
   AppBars* app_bars = nullptr;
 };
-
-// The module's file name, looked for in the program's folder.
-inline constexpr char kDesktopHostModuleName[] = "ixoengine-desktop.so";
 
 // The entry point: opens the display and returns the host, which the caller
 // owns; when there is no display, returns null and sets why.

@@ -2,20 +2,49 @@
 
 #include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 
 extern char** environ;
 
 namespace ixo::platform {
 
+namespace {
+
+// The argument vector: the program's name, then the words, then the null end.
+std::vector<char*> ArgumentVector(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+}  // namespace
+
 bool SpawnProcessStarter::Start(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<std::string> words{program};
   words.insert(words.end(), leading_arguments_.begin(), leading_arguments_.end());
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = ArgumentVector(words);
   pid_t child = 0;
   return posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+}
+
+std::optional<int> SpawnProcessStarter::RunToEnd(const std::string& program,
+                                                 const std::vector<std::string>& arguments) {
+  std::vector<std::string> words{program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv = ArgumentVector(words);
+  pid_t child = 0;
+  // posix_spawnp searches PATH for a bare name only; a name with "/" is taken as it is.
+  if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return std::nullopt;
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return std::nullopt;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 1;
 }
 
 }  // namespace ixo::platform

@@ -858,6 +858,61 @@ class Cases:
             finally:
                 engine.close()
 
+    def test_opening_a_package_after_setup_starts_the_installed_engine(self):
+        # A user of the test's own: /setup on the display shows its message in
+        # the engine's box; then opening a package through the desktop's own
+        # means starts the installed engine (~/.local/bin) on it.
+        home = tempfile.mkdtemp(dir=self.work, prefix="user-")
+        env = {key: value for key, value in self.desktop.env.items()
+               if key not in ("XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP", "DBUS_SESSION_BUS_ADDRESS")}
+        env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                   XDG_CONFIG_HOME=os.path.join(home, ".config"), IXO_HOME=os.path.join(home, "ixo-home"),
+                   TMPDIR=tempfile.mkdtemp(dir=self.work, prefix="tmp-"))
+        installed = os.path.join(home, ".local", "bin", "ixoengine")
+        setup = subprocess.Popen([self.engine_path, "/setup"], env=env, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
+        try:
+            def message_box():
+                check(setup.poll() is None, f"/setup ended ({setup.returncode}) without showing its message")
+                ids = self.desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(setup.pid)).split()
+                return ids[0] if ids else None
+            box = wait_until(message_box, WINDOW_TIMEOUT, "the message box of /setup")
+            # The box has the keyboard once it is active; OK is its default button.
+            self.desktop.xdotool("windowactivate", "--sync", box)
+            wait_until(lambda: self.desktop.run("xdotool", "getwindowfocus").strip() == box, WINDOW_TIMEOUT,
+                       "the message box to have the keyboard focus")
+            self.desktop.xdotool("key", "Return")
+            out, err = setup.communicate(timeout=EXIT_TIMEOUT)
+            check(setup.returncode == 0, f"/setup ended with {setup.returncode}: {err}")
+            check(not out, f"/setup printed its message although it showed it in a box: {out!r}")
+        finally:
+            end_process(setup)
+        check(os.access(installed, os.X_OK), f"/setup installed no program at {installed}")
+
+        # The window's class instance is the package's name.
+        package = os.path.join(home, "opened.ixo")
+        shutil.copy(self.packages["idle"], package)
+        opener = shutil.which("gio") or shutil.which("xdg-open")
+        check(opener, "neither gio nor xdg-open is there to open a package")
+        command = [opener, "open", package] if opener.endswith("gio") else [opener, package]
+        subprocess.run(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)
+
+        def started_window():
+            ids = self.desktop.run("xdotool", "search", "--onlyvisible", "--classname", "^opened$").split()
+            return ids[0] if ids else None
+        window = wait_until(started_window, WINDOW_TIMEOUT, "the window of the package opened through the desktop")
+        pid = int(self.desktop.run("xdotool", "getwindowpid", window).strip() or 0)
+        try:
+            check(pid > 0, "the opened object's window names no process")
+            program = os.readlink(f"/proc/{pid}/exe")
+            check(program == installed, f"the package was opened by {program}, not by the installed {installed}")
+            self.desktop.wait_geometry(window, lambda *g: g == (200, 200, 64, 64), "the idle square at 200,200")
+        finally:
+            if pid > 0:
+                with contextlib.suppress(ProcessLookupError):
+                    os.kill(pid, signal.SIGTERM)
+        wait_until(lambda: not started_window(), EXIT_TIMEOUT, "the opened object to end")
+
 
 def tools_installed():
     """Whether the X tools of the test desktop are there; says which packages to install when not."""

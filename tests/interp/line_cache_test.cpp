@@ -31,6 +31,8 @@ class RecordingStarter : public platform::ProcessStarter {
     started += "\n";
     return true;
   }
+  // Scripts start programs without waiting for them.
+  std::optional<int> RunToEnd(const std::string&, const std::vector<std::string>&) override { return std::nullopt; }
   std::string started;
 };
 

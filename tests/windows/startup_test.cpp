@@ -25,6 +25,8 @@ class RecordingStarter : public platform::ProcessStarter {
     started.emplace_back(program, arguments);
     return true;
   }
+  // Start-up never waits for a program.
+  std::optional<int> RunToEnd(const std::string&, const std::vector<std::string>&) override { return std::nullopt; }
   std::vector<std::pair<std::string, std::vector<std::string>>> started;
 };
 

@@ -1,0 +1,20 @@
+// Where ixoengine finds its desktop host module (platform/desktop/): beside the
+// program, as in the build tree, or in lib/ixoengine/ beside the program's own
+// folder, as installed (~/.local/bin with ~/.local/lib, or PREFIX/bin with PREFIX/lib).
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+namespace ixo::platform {
+
+// The module's file name.
+inline constexpr char kDesktopHostModuleName[] = "ixoengine-desktop.so";
+
+// The folder below an installed program's parent folder that holds the module.
+inline constexpr char kInstalledModuleFolder[] = "lib/ixoengine";
+
+// The places to look, in order, for a program in program_folder.
+std::vector<std::filesystem::path> DesktopHostModulePlaces(const std::filesystem::path& program_folder);
+
+}  // namespace ixo::platform
