@@ -71,11 +71,21 @@ void OpenWebAddress(Engine& engine, const std::string& address) {
     ReportError(engine, "Cannot open " + address + " : " + kAddressOpener + " cannot be started.");
 }
 
-std::string WithLineBreaks(std::string text) {
-  for (const std::string_view mark : {"^^", "~"})
-    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
-      text.replace(at, mark.size(), "\r");
-  return text;
+// Every "~" and every "^^" becomes a carriage return.
+std::string WithLineBreaks(const std::string& text) {
+  std::string broken;
+  broken.reserve(text.size());
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '~') {
+      broken += '\r';
+    } else if (text.compare(at, 2, "^^") == 0) {
+      broken += '\r';
+      ++at;
+    } else {
+      broken += text[at];
+    }
+  }
+  return broken;
 }
 
 // An engine older than the object needs: the user is told, may open the address

@@ -30,15 +30,14 @@ constexpr const char* kUnknownCommand = "Unknown or incomplete command : ";
 constexpr const char* kUninstallList = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
 // Records the programs started and starts none. Installing runs the desktop's
-// tools to their end: those are answered as having run well. (Neither member
-// says override: the starter's interface gains RunToEnd with the installer.)
+// tools to their end: those are answered as having run well.
 class RecordingStarter : public platform::ProcessStarter {
  public:
-  bool Start(const std::string& program, const std::vector<std::string>& arguments) {
+  bool Start(const std::string& program, const std::vector<std::string>& arguments) override {
     started.emplace_back(program, arguments);
     return starts;
   }
-  std::optional<int> RunToEnd(const std::string&, const std::vector<std::string>&) { return 0; }
+  std::optional<int> RunToEnd(const std::string&, const std::vector<std::string>&) override { return 0; }
   std::vector<std::pair<std::string, std::vector<std::string>>> started;
   bool starts = true;
 };
