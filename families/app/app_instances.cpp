@@ -18,11 +18,14 @@ int32_t Holders(Engine& engine, const std::string& name) {
 
 }  // namespace
 
-// The id in parameter 1, or the running object's own id when it is empty.
+// The id in parameter 1, or the running object's own id when it is empty. An
+// engine holds no name for an empty id (it would be the name of all engines),
+// so nobody runs an object without one.
 Result CountInstancesCommand(Engine& engine) {
-  const std::string& id = engine.slots.P(1);
-  return NumberText(Holders(engine, std::string(platform::kInstanceSemaphoreName) +
-                                        (id.empty() ? engine.header.object_id : id)));
+  const std::string& given = engine.slots.P(1);
+  const std::string& id = given.empty() ? engine.header.object_id : given;
+  if (id.empty()) return NumberText(0);
+  return NumberText(Holders(engine, std::string(platform::kInstanceSemaphoreName) + id));
 }
 
 Result ReaderCountInstancesCommand(Engine& engine) {

@@ -39,10 +39,16 @@ Expected<void> ExtractPackage(Engine& engine, const ExtractRequest& request) {
   if (request.register_instance) {
     engine.header.family_id = header.family_id;
     if (platform::NamedSemaphores* semaphores = engine.platform.semaphores) {
-      const std::string prefix(platform::kInstanceSemaphoreName);
+      // An empty id would make the name of all engines, which each engine
+      // holds once already: an object or family without an id is not counted.
+      auto hold = [&](const std::string& id) {
+        return id.empty() ? nullptr
+                          : std::make_unique<platform::HeldCount>(
+                                *semaphores, std::string(platform::kInstanceSemaphoreName) + id);
+      };
       ObjectInstanceCounts& counts = engine.extensions.Get<ObjectInstanceCounts>();
-      counts.object = std::make_unique<platform::HeldCount>(*semaphores, prefix + header.object_id);
-      counts.family = std::make_unique<platform::HeldCount>(*semaphores, prefix + header.family_id);
+      counts.object = hold(header.object_id);
+      counts.family = hold(header.family_id);
     }
   }
   return {};

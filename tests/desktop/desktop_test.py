@@ -410,6 +410,49 @@ class Cases:
                                        f"the thrown ball to leave {first[:2]}")
             check(not ball.stderr(), f"error reports: {ball.stderr()}")
 
+    def count_engines(self, home):
+        """How many engines run, and how many run the idle object, as an engine
+        started beside them counts (itself among the engines)."""
+        script = os.path.join(self.work, "count.ixs")
+        with open(script, "w") as source:
+            source.write("event.load()\n"
+                         "  &engines = app.reader.countinstances()\n"
+                         "  &idle = app.countinstances(14IGVX0947SCFA14)\n"
+                         "event.end()\n")
+        output = subprocess.run([self.engine_path, "--headless", "--run-for", "100", "--dump-vars", script],
+                                env=dict(self.desktop.env, IXO_HOME=home), capture_output=True, text=True,
+                                timeout=EXIT_TIMEOUT, check=True).stdout
+        values = dict(line.split("[0]=", 1) for line in output.splitlines() if "[0]=" in line)
+        return int(values["engines"]), int(values["idle"])
+
+    def test_engines_count_each_other_and_a_killed_one_gives_its_count_back(self):
+        home = os.path.join(self.work, "shared-home")
+        engines = [Engine(self.desktop, self.engine_path, self.packages["idle"], self.work, home=home)
+                   for _ in range(2)]
+        try:
+            for engine in engines:
+                engine.find_window()
+            counted = self.count_engines(home)
+            check(counted == (3, 2), f"two idle engines and the counting one: counted {counted}")
+            # Installing waits until no object runs, and says so.
+            user = tempfile.mkdtemp(dir=self.work, prefix="user-")
+            env = {key: value for key, value in self.desktop.env.items() if key != "DISPLAY"}
+            env.update(HOME=user, XDG_DATA_HOME=os.path.join(user, "data"), IXO_HOME=home)
+            setup = subprocess.run([self.engine_path, "/setup"], env=env, capture_output=True, text=True,
+                                   timeout=EXIT_TIMEOUT)
+            check("An object is still running. Please close it before running install." in setup.stdout,
+                  f"/setup while objects run said: {setup.stdout!r} {setup.stderr!r}")
+            check(not os.listdir(user), f"/setup while objects run wrote {os.listdir(user)}")
+            engines[1].process.kill()
+            engines[1].wait_exit()
+            counted = self.count_engines(home)
+            check(counted == (2, 1), f"after a kill -9 of one idle engine: counted {counted}")
+        finally:
+            for engine in engines:
+                engine.close()
+        check(self.count_engines(home) == (1, 0), "the engines that ended still count")
+        check(not os.listdir(os.path.join(home, "sem")), f"semaphores left: {os.listdir(os.path.join(home, 'sem'))}")
+
     def test_main_window_takes_the_focus_and_names_its_object(self):
         # No click first: the first key goes to the object, and Escape ends it.
         engine = Engine(self.desktop, self.engine_path, self.packages["idle"], self.work)

@@ -43,12 +43,12 @@ class StartupTest : public ScriptTest {
   }
   ~StartupTest() override { fs::remove_all(root_); }
 
-  std::string BuildObject(const std::string& source) {
+  std::string BuildObject(const std::string& source, const std::string& family_id = "FAMILY") {
     source::AssembleResult assembled = source::Assemble(source, "identity.ixs");
     EXPECT_FALSE(assembled.error);
     std::ofstream(root_ / "Source" / "identity.vexe", std::ios::binary) << EncodeScriptFile(assembled.lines);
     std::string package = (root_ / "Clock.IXO").string();
-    EXPECT_EQ(BuildObjectPackage(engine(), (root_ / "Source").string() + "/", package, "", false, "FAMILY"),
+    EXPECT_EQ(BuildObjectPackage(engine(), (root_ / "Source").string() + "/", package, "", false, family_id),
               BuildOutcome::kBuilt);
     return package;
   }
@@ -120,6 +120,18 @@ TEST_F(StartupTest, WhileAnObjectRunsItsEngineHoldsItsObjectAndFamilyNames) {
   ASSERT_TRUE(runner().RunPackage({"/usr/bin/ixoengine", package, ""}));
   EXPECT_EQ(counts_at_load, (std::vector<int>{101, 101}));
   for (const std::string& held : names) EXPECT_EQ(semaphores().CountOf(held), 100) << held;
+}
+
+// An empty family id would name all engines, which the engine's start holds
+// already: an object without a family is not counted twice among them.
+TEST_F(StartupTest, AnObjectWithoutAFamilyHoldsNoFamilyName) {
+  std::string package = BuildObject("event.load()\nevent.end()\n", "");
+  int engines_at_load = -1;
+  engine().hooks.on_event_started = [&](const std::string& name, int) {
+    if (name == "load") engines_at_load = semaphores().CountOf(platform::kInstanceSemaphoreName);
+  };
+  ASSERT_TRUE(runner().RunPackage({"/usr/bin/ixoengine", package, ""}));
+  EXPECT_EQ(engines_at_load, 100);
 }
 
 // Each run extracts into a folder of its own, never the same name twice.
