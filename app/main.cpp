@@ -148,7 +148,7 @@ int Build(const std::string& program, const std::vector<std::string>& args) {
   // the desktop as opening it would.
   if (ixo::LowerAscii(args[1]).find("/exe") != std::string::npos && args.size() > 3) {
     ixo::platform::SpawnProcessStarter starter;
-    starter.Start(program, {args[2] + args[3] + ".ixo"});
+    starter.StartEngine(program, {args[2] + args[3] + ".ixo"});
   }
   return outcome == ixo::BuildOutcome::kBuilt ? 0 : 1;
 }

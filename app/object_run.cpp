@@ -66,7 +66,7 @@ void RestartOnce(Engine& engine, const RunArguments& arguments, const std::strin
     EngineMessageBox(engine, "Cannot open this object : " + package + "##" + reason);
     return;
   }
-  engine.platform.process_starter->Start(arguments.program, {package, "/norestart"});
+  engine.platform.process_starter->StartEngine(arguments.program, {package, "/norestart"});
 }
 
 // The package cannot be run at all: the error stream says why, for a user who

@@ -13,6 +13,11 @@ class ProcessStarter {
   // Starts program with these arguments, each passed as it is: no text is ever
   // split into words or read by a shell. Returns whether the program started.
   virtual bool Start(const std::string& program, const std::vector<std::string>& arguments) = 0;
+  // Starts an engine: as Start does, but a host may put switches of its own
+  // first, so that the new engine runs on the same kind of host.
+  virtual bool StartEngine(const std::string& program, const std::vector<std::string>& arguments) {
+    return Start(program, arguments);
+  }
   // Runs program with these arguments (passed as Start passes them) and waits
   // for it to end. A name without "/" is looked for in the folders of PATH.
   // Returns its exit status (128 plus the signal's number when a signal ended

@@ -44,7 +44,7 @@ Result ExecuteCommand(Engine& engine) {
   const std::string& form = engine.slots.K(3);
   if (!form.empty() && form != "hidden") return UnknownCommand(engine);
   const std::string program = install::InstalledEnginePath(*engine.platform.environment).string();
-  const bool started = engine.platform.process_starter->Start(program, ExecuteArguments(engine));
+  const bool started = engine.platform.process_starter->StartEngine(program, ExecuteArguments(engine));
   return NumberText(started ? kStarted : kNotStarted);
 }
 

@@ -22,13 +22,25 @@ std::vector<char*> ArgumentVector(std::vector<std::string>& words) {
 
 }  // namespace
 
+void SpawnProcessStarter::ReapEnded() {
+  std::erase_if(started_, [](pid_t child) { return waitpid(child, nullptr, WNOHANG) != 0; });
+}
+
 bool SpawnProcessStarter::Start(const std::string& program, const std::vector<std::string>& arguments) {
+  ReapEnded();
   std::vector<std::string> words{program};
-  words.insert(words.end(), leading_arguments_.begin(), leading_arguments_.end());
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv = ArgumentVector(words);
   pid_t child = 0;
-  return posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  started_.push_back(child);
+  return true;
+}
+
+bool SpawnProcessStarter::StartEngine(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = engine_switches_;
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return Start(program, words);
 }
 
 std::optional<int> SpawnProcessStarter::RunToEnd(const std::string& program,

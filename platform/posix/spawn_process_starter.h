@@ -2,6 +2,8 @@
 // waited for to their end.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,16 +14,21 @@ namespace ixo::platform {
 
 class SpawnProcessStarter : public ProcessStarter {
  public:
-  // leading_arguments come before the others of the programs Start starts (a
-  // host's own switches, for the engines it starts); RunToEnd runs tools,
-  // which get only their own arguments.
-  explicit SpawnProcessStarter(std::vector<std::string> leading_arguments = {})
-      : leading_arguments_(std::move(leading_arguments)) {}
+  // engine_switches come before the other arguments of the engines StartEngine
+  // starts (a host's own switches); other programs get only their own arguments.
+  explicit SpawnProcessStarter(std::vector<std::string> engine_switches = {})
+      : engine_switches_(std::move(engine_switches)) {}
   bool Start(const std::string& program, const std::vector<std::string>& arguments) override;
+  bool StartEngine(const std::string& program, const std::vector<std::string>& arguments) override;
   std::optional<int> RunToEnd(const std::string& program, const std::vector<std::string>& arguments) override;
 
  private:
-  std::vector<std::string> leading_arguments_;
+  // Collects the ends of started programs that have ended, so that none stays
+  // behind as a zombie while the engine runs on.
+  void ReapEnded();
+
+  std::vector<std::string> engine_switches_;
+  std::vector<pid_t> started_;
 };
 
 }  // namespace ixo::platform
