@@ -24,6 +24,7 @@
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/file_dialogs.h"
 #include "platform/file_system.h"
 #include "platform/input_state.h"
 #include "platform/message_box.h"
@@ -72,6 +73,8 @@ struct PlatformServices {
   system::SettingsStore* settings = nullptr;
   // The counts that engines hold while they run, shared by all of them.
   platform::NamedSemaphores* semaphores = nullptr;
+  // The dialogs for choosing files and folders; none: every dialog is cancelled.
+  platform::FileDialogs* file_dialogs = nullptr;
 };
 
 // Where the interpreter reaches out to subsystems built on top of it.
