@@ -2,7 +2,9 @@
 // to save. Without dialogs on the host every dialog counts as cancelled. The
 // dialogs may change the current folder, so the object's own is made current
 // again after each.
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "base/charset.h"
 #include "families/disk/disk_commands.h"
@@ -26,9 +28,14 @@ std::vector<platform::FileFilter> Filters(Engine& engine, int parameter) {
   return filters;
 }
 
-// A script's folder as the dialog should open it: resolved as every path is, still script text.
+// A script's folder as the dialog should open it: resolved as every path is, a
+// relative one from the object's folder (the dialog has its own idea of the
+// current one), still script text.
 std::string ResolvedFolder(const std::string& script_folder) {
-  return script_folder.empty() ? std::string() : Utf8ToWindowsText(DiskPath(script_folder));
+  if (script_folder.empty()) return std::string();
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::absolute(DiskPath(script_folder), error);
+  return Utf8ToWindowsText(error ? DiskPath(script_folder) : folder.string());
 }
 
 // Title, initial folder, filters, default extension and initial name from parameters 1 to 5.

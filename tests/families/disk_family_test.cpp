@@ -302,7 +302,7 @@ TEST_F(DiskFamilyTest, ListsMatchWildcardsWithoutRegardToCaseInByteOrder) {
   fs::create_directory(root_ / "Sub/deeper");
   struct Case {
     const char* group;
-    const char* pattern;
+    std::string pattern;
     std::vector<std::string> names;
   };
   const Case cases[] = {
@@ -317,7 +317,7 @@ TEST_F(DiskFamilyTest, ListsMatchWildcardsWithoutRegardToCaseInByteOrder) {
       {"folder", "SUB\\*", {"deeper"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.group) + " " + c.pattern);
+    SCOPED_TRACE(c.group + (" " + c.pattern));
     Command({"var", "free"}, {"found"});
     Command({"disk", c.group, "list"}, {c.pattern, "found"});
     EXPECT_EQ(Elements("found"), c.names);
