@@ -114,6 +114,16 @@ TEST_F(DiskFamilyTest, MissingFilesLoadAsEmptyTextWithoutAReport) {
   EXPECT_TRUE(reports().empty());
 }
 
+TEST_F(DiskFamilyTest, AFileLargerThanTheObjectsDataMayHoldIsNotLoaded) {
+  Write("large.txt", std::string(300000, 'x'));
+  engine().memory.set_limit(engine().memory.used() + 100000);
+  EXPECT_EQ(File("load", {"large.txt"}), "<none>");
+  File("load", {"large.txt", "pieces", ","}, "array");
+  ASSERT_EQ(reports().size(), 2u);
+  EXPECT_NE(reports()[0].find("Not enough memory"), std::string::npos) << reports()[0];
+  EXPECT_EQ(engine().variables.Find("pieces"), -1);
+}
+
 TEST_F(DiskFamilyTest, LoadArrayCutsAtEverySeparatorAndKeepsLaterElements) {
   AssignVariable(engine(), "list[5]", "old");
   Write("list.txt", "a,b,");
