@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "families/disk/disk_commands.h"
 #include "families/disk/disk_file_io.h"

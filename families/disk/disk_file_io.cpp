@@ -46,6 +46,8 @@ bool ReadPieces(const OpenFile& file, const std::function<bool(std::string_view 
 }
 
 FileWriter::FileWriter(platform::FileSystem& files, const std::string& path) {
+  // No name, or the name of a folder: there is no file to make.
+  if (path.empty() || path.back() == '/') return;
   Expected<std::unique_ptr<platform::NewFile>> file = files.CreateFile(path);
   if (file) file_ = std::move(*file);
 }

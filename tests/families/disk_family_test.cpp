@@ -191,6 +191,8 @@ TEST_F(DiskFamilyTest, AFailedWriteIsReportedAndKeepsTheEarlierFile) {
 
 TEST_F(DiskFamilyTest, AFileThatCannotBeMadeIsLeftUnreported) {
   File("save", {"no/such/folder/file.txt", "text"});
+  File("save", {"", "text"});
+  File("save", {"folder\\", "text"});
   File("merge", {"a", "b", "no/such/folder/file.txt"});
   EXPECT_FALSE(fs::exists(root_ / "no"));
   EXPECT_TRUE(reports().empty());
