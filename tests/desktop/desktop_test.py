@@ -706,6 +706,26 @@ class Cases:
                     raise Failure(f"{failure}: {len(wrong)} pixels differ, first (at, seen, expected): "
                                   f"{wrong[:5]}") from None
 
+    def test_dialog_answers_with_the_button_pressed(self):
+        with self.running("asker") as asker:
+            self.desktop.wait_geometry(asker.window, lambda x, y, w, h: (x, y) == (100, 100), "the asker placed")
+            for keys, left in ((["Return"], 600), (["alt+n"], 700)):
+                x, y = self.desktop.geometry(asker.window)[:2]
+                self.desktop.xdotool("mousemove", x + 10, y + 10, "click", 1)
+
+                def dialog():
+                    ids = self.desktop.run("xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                           str(asker.process.pid)).split()
+                    others = [window for window in ids if window != asker.window]
+                    return others[0] if others else None
+                box = wait_until(dialog, WINDOW_TIMEOUT, "the dialog")
+                self.desktop.xdotool("windowactivate", "--sync", box)
+                wait_until(lambda: self.desktop.run("xdotool", "getwindowfocus").strip() == box, WINDOW_TIMEOUT,
+                           "the dialog to have the keyboard focus")
+                self.desktop.xdotool("key", *keys)
+                self.desktop.wait_geometry(asker.window, lambda x, y, w, h, left=left: x == left,
+                                           f"the asker moved to {left} by the answer")
+
     def window_at(self, ids, place, what, desktop=None):
         """The one of the windows ids whose top-left corner is at place (on this
         case's desktop unless another is given)."""
