@@ -5,6 +5,7 @@
 #include "app/desktop_host_loader.h"
 #include "app/system_services.h"
 #include "families/families.h"
+#include "platform/posix/posix_shell.h"
 #include "platform/posix/spawn_process_starter.h"
 #include "platform/posix/system_clock.h"
 
@@ -20,6 +21,7 @@ int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
   platform::SystemClock clock;
   platform::SpawnProcessStarter process_starter;
   SystemServices system_services;
+  platform::PosixShell shell(process_starter, system_services.environment);
   const PlatformServices services{
       .message_box = host->message_box,
       .clock = &clock,
@@ -41,6 +43,8 @@ int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
       .app_bars = host->app_bars,
       .settings = &system_services.settings,
       .semaphores = &system_services.semaphores,
+      .clipboard = host->clipboard,
+      .shell = &shell,
   };
   Engine engine(services, StandardFamilies());
   EngineWindows& windows = PrepareEngine(engine, err);

@@ -38,6 +38,8 @@ HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, const Famil
       .app_bars = &desktop_,
       .settings = &system_.settings,
       .semaphores = &system_.semaphores,
+      .clipboard = &clipboard_,
+      .shell = &shell_,
   };
   engine_ = std::make_unique<Engine>(services, families);
   windows_ = &PrepareEngine(*engine_, err);

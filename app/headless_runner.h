@@ -14,8 +14,10 @@
 #include "app/system_services.h"
 #include "interp/engine.h"
 #include "platform/headless/headless_message_box.h"
+#include "platform/headless/memory_clipboard.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/headless/virtual_desktop.h"
+#include "platform/posix/posix_shell.h"
 #include "platform/posix/spawn_process_starter.h"
 #include "windows/engine_windows.h"
 
@@ -31,6 +33,7 @@ class HeadlessRunner {
   EngineWindows& windows() { return *windows_; }
   platform::VirtualClock& clock() { return clock_; }
   platform::VirtualDesktop& desktop() { return desktop_; }
+  platform::MemoryClipboard& clipboard() { return clipboard_; }
   // Replaces the starter of new processes (tests watch restarts with their own).
   void set_process_starter(platform::ProcessStarter& starter) { engine_->platform.process_starter = &starter; }
   // Replaces the user's settings store (tests keep their settings in memory or in a folder of their own).
@@ -63,6 +66,9 @@ class HeadlessRunner {
   // A restarted run stays headless.
   platform::SpawnProcessStarter process_starter_{{"--headless"}};
   SystemServices system_;
+  platform::MemoryClipboard clipboard_;
+  // Programs, documents and addresses start for real, as on the desktop.
+  platform::PosixShell shell_{process_starter_, system_.environment};
   std::unique_ptr<Engine> engine_;
   EngineWindows* windows_ = nullptr;  // kept in the engine's extension store
 };

@@ -46,7 +46,7 @@
   RESERVED("ftp")                                                                                            \
   RESERVED("extern")                                                                                         \
   FAMILY("app", AppFamily)         /* the object as an application; the engine's version and installation */ \
-  RESERVED("system")                                                                                         \
+  FAMILY("system", SystemFamily)   /* the machine, the shell, message boxes, the clipboard, start-up switches */ \
   FAMILY("ixe", IxoFamily)         /* packages: build, read headers, extract; the current header */          \
   FAMILY("ixo", IxoFamily)                                                                                   \
   RESERVED("reg")                                                                                            \

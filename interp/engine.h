@@ -21,6 +21,7 @@
 #include "interp/startup_state.h"
 #include "interp/variables.h"
 #include "platform/app_bars.h"
+#include "platform/clipboard.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
@@ -31,6 +32,7 @@
 #include "platform/monitors.h"
 #include "platform/named_semaphores.h"
 #include "platform/process_starter.h"
+#include "platform/shell.h"
 #include "platform/status_icons.h"
 #include "platform/timers.h"
 #include "platform/volumes.h"
@@ -78,6 +80,11 @@ struct PlatformServices {
   platform::NamedSemaphores* semaphores = nullptr;
   // The dialogs for choosing files and folders; none: every dialog is cancelled.
   platform::FileDialogs* file_dialogs = nullptr;
+  // The desktop's clipboard; none: the clipboard family keeps nothing and says so.
+  platform::Clipboard* clipboard = nullptr;
+  // Opening files, folders and addresses, printing, running programs; none:
+  // nothing is started and the shell's "not found" answer is given.
+  platform::Shell* shell = nullptr;
 };
 
 // Where the interpreter reaches out to subsystems built on top of it.

@@ -44,6 +44,10 @@ class Application {
   // Asks the message loop to end as soon as it runs; returns at once.
   virtual void RequestTerminate() = 0;
   virtual bool TerminateRequested() const = 0;
+  // Handles every message already waiting (input, paints, due timers) and
+  // returns without waiting for more; handlers may run meanwhile. A host
+  // without a message queue of its own has nothing waiting.
+  virtual void ProcessPendingMessages() {}
 
   // The program's own title and icon, which the desktop shows for the program as
   // a whole and for windows without an icon of their own. The title is script

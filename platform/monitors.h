@@ -17,6 +17,8 @@ class Monitors {
   virtual ~Monitors() = default;
   // The primary monitor first.
   virtual std::vector<Monitor> All() = 0;
+  // Bits per pixel of what the engine's windows are drawn with on the screen.
+  virtual int ColourDepth() = 0;
 };
 
 // The index of the monitor holding most of the rectangle (the nearest one when

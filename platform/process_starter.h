@@ -13,6 +13,12 @@ class ProcessStarter {
   // Starts program with these arguments, each passed as it is: no text is ever
   // split into words or read by a shell. Returns whether the program started.
   virtual bool Start(const std::string& program, const std::vector<std::string>& arguments) = 0;
+  // The same with the program's current folder set to folder (empty: this
+  // process's). A starter that cannot choose the folder refuses to start it.
+  virtual bool StartIn(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& folder) {
+    return folder.empty() && Start(program, arguments);
+  }
   // Starts an engine: as Start does, but a host may put switches of its own
   // first, so that the new engine runs on the same kind of host.
   virtual bool StartEngine(const std::string& program, const std::vector<std::string>& arguments) {

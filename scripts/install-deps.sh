@@ -23,7 +23,7 @@ if [ "$mode" != run ] && [ "$mode" != deb ]; then
     libgtest-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev
     tcl lua5.4
-    xvfb openbox xdotool x11-utils x11-apps python3 libxtst-dev
+    xvfb openbox xdotool x11-utils x11-apps xclip python3 libxtst-dev
     libpixman-1-dev
     lintian desktop-file-utils shared-mime-info groff-base
   )

@@ -1,9 +1,6 @@
 // "reader" ...: the engine itself. Its version and the installed one, the check
 // an object makes that the engine is recent enough, the installed engine's path,
 // installing a starter engine the object placed, and removing the file types.
-#include <unistd.h>
-
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -15,12 +12,11 @@
 #include "interp/error_report.h"
 #include "interp/value_text.h"
 #include "platform/message_box.h"
+#include "platform/posix/program_search.h"
 
 namespace ixo::app_commands {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // An object that gives no number asks for this version.
 constexpr int32_t kDefaultMinimumVersion = 120;
@@ -29,28 +25,12 @@ constexpr unsigned kMinimumVersionStyle =
     platform::kButtonsYesNo | platform::kIconInformation | platform::kTopmost;
 // The desktop's opener of addresses, started with the address as its one argument.
 constexpr const char* kAddressOpener = "xdg-open";
-constexpr const char* kDefaultSearchPath = "/usr/local/bin:/usr/bin:/bin";
 
 // The services installing needs; nothing when the engine has no settings store.
 std::optional<install::InstallServices> InstallServicesOf(Engine& engine) {
   PlatformServices& platform = engine.platform;
   if (!platform.settings || !platform.environment || !platform.process_starter) return std::nullopt;
   return install::InstallServices{*platform.settings, *platform.environment, *platform.process_starter};
-}
-
-// The program of that name in the folders of PATH, as a shell would find it.
-std::optional<std::string> FindProgram(const Engine& engine, const std::string& name) {
-  const std::string search = engine.platform.environment->Variable("PATH").value_or(kDefaultSearchPath);
-  for (size_t start = 0; start <= search.size();) {
-    size_t end = search.find(':', start);
-    if (end == std::string::npos) end = search.size();
-    const std::string folder = search.substr(start, end - start);
-    const fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
-    std::error_code error;
-    if (fs::is_regular_file(candidate, error) && access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    start = end + 1;
-  }
-  return std::nullopt;
 }
 
 bool IsWebAddress(const std::string& address) {
@@ -66,7 +46,7 @@ void OpenWebAddress(Engine& engine, const std::string& address) {
     ReportError(engine, "Only web addresses (http: or https:) are opened : " + address);
     return;
   }
-  std::optional<std::string> opener = FindProgram(engine, kAddressOpener);
+  std::optional<std::string> opener = platform::FindProgram(*engine.platform.environment, kAddressOpener);
   if (!opener || !engine.platform.process_starter->Start(*opener, {address}))
     ReportError(engine, "Cannot open " + address + " : " + kAddressOpener + " cannot be started.");
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/desktop/gtk_clipboard.h"
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/gtk_message_box.h"
 
@@ -27,11 +28,13 @@ class GtkDesktopHost : public DesktopHost {
     monitors = desktop_services;
     status_icons = desktop_services;
     app_bars = desktop_services;
+    clipboard = &clipboard_;
   }
 
  private:
   std::unique_ptr<GtkDesktop> desktop_;
   GtkMessageBox message_box_;
+  DesktopClipboard clipboard_;
 };
 
 }  // namespace

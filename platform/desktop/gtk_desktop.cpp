@@ -734,6 +734,12 @@ void GtkDesktop::RunMessageLoop() {
   gtk_main();
 }
 
+void GtkDesktop::ProcessPendingMessages() {
+  // Bounded, so that a source that is always ready (a timer with no interval)
+  // cannot keep the call from returning.
+  for (int round = 0; round < 1000 && gtk_events_pending(); ++round) gtk_main_iteration_do(FALSE);
+}
+
 void GtkDesktop::RequestTerminate() {
   terminate_requested_ = true;
   if (gtk_main_level() > 0) gtk_main_quit();

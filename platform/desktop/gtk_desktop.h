@@ -110,6 +110,7 @@ class GtkDesktop : public WindowSystem,
 
   // Monitors (gtk_monitors.cpp)
   std::vector<Monitor> All() override;
+  int ColourDepth() override;
 
   // StatusIcons (gtk_status_icons.cpp)
   void ShowStatusIcon(WindowId owner, const StatusIconContent& content) override;
@@ -127,6 +128,7 @@ class GtkDesktop : public WindowSystem,
   void SetListener(ApplicationListener* listener) override { listener_ = listener; }
   void RunMessageLoop() override;
   void RequestTerminate() override;
+  void ProcessPendingMessages() override;
   bool TerminateRequested() const override { return terminate_requested_; }
   // Title and default icon (gtk_window_frames.cpp)
   void SetTitle(std::string_view title) override;

@@ -30,4 +30,10 @@ std::vector<Monitor> GtkDesktop::All() {
   return monitors;
 }
 
+int GtkDesktop::ColourDepth() {
+  GdkScreen* screen = gdk_screen_get_default();
+  GdkVisual* visual = screen ? gdk_screen_get_system_visual(screen) : nullptr;
+  return visual ? gdk_visual_get_depth(visual) : 24;
+}
+
 }  // namespace ixo::platform

@@ -374,6 +374,16 @@ std::optional<uint64_t> VirtualDesktop::NextTimerDue() const {
   return next;
 }
 
+void VirtualDesktop::ProcessPendingMessages() {
+  DispatchPending();
+  // Each timer due now ticks once at most: a tick re-arms its timer from now,
+  // and one with no interval would otherwise be due for ever.
+  for (size_t ticks = timers_.size(); ticks > 0 && !terminate_requested_; --ticks) {
+    if (!FireDueTimer()) break;
+    DispatchPending();
+  }
+}
+
 void VirtualDesktop::RunFor(std::optional<uint64_t> run_for_ms) {
   const uint64_t deadline = run_for_ms ? clock_.elapsed_ms() + *run_for_ms : UINT64_MAX;
   bool work_ready = RunIdlePass();

@@ -123,6 +123,8 @@ class VirtualDesktop : public WindowSystem,
   void set_composited(bool composited) { composited_ = composited; }
 
   // Monitors: one, the screen, less the app bars' strips.
+  // The virtual screen holds 24-bit pixels, as the back buffers do.
+  int ColourDepth() override { return 24; }
   std::vector<Monitor> All() override;
 
   // StatusIcons
@@ -150,6 +152,8 @@ class VirtualDesktop : public WindowSystem,
   void SetListener(ApplicationListener* listener) override { application_listener_ = listener; }
   void RunMessageLoop() override { RunFor(std::nullopt); }
   void RequestTerminate() override { terminate_requested_ = true; }
+  // Posted messages, paints and the timers due now; the clock does not move.
+  void ProcessPendingMessages() override;
   bool TerminateRequested() const override { return terminate_requested_; }
   void SetTitle(std::string_view title) override { application_title_ = title; }
   std::string Title() const override { return application_title_; }

@@ -27,12 +27,24 @@ void SpawnProcessStarter::ReapEnded() {
 }
 
 bool SpawnProcessStarter::Start(const std::string& program, const std::vector<std::string>& arguments) {
+  return StartIn(program, arguments, "");
+}
+
+bool SpawnProcessStarter::StartIn(const std::string& program, const std::vector<std::string>& arguments,
+                                  const std::string& folder) {
   ReapEnded();
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv = ArgumentVector(words);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // The child changes folder after it is made and before the program runs; a
+  // folder it cannot enter makes the start fail.
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t child = 0;
-  if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) return false;
   started_.push_back(child);
   return true;
 }

@@ -19,6 +19,8 @@ class SpawnProcessStarter : public ProcessStarter {
   explicit SpawnProcessStarter(std::vector<std::string> engine_switches = {})
       : engine_switches_(std::move(engine_switches)) {}
   bool Start(const std::string& program, const std::vector<std::string>& arguments) override;
+  bool StartIn(const std::string& program, const std::vector<std::string>& arguments,
+               const std::string& folder) override;
   bool StartEngine(const std::string& program, const std::vector<std::string>& arguments) override;
   std::optional<int> RunToEnd(const std::string& program, const std::vector<std::string>& arguments) override;
 

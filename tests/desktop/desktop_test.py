@@ -44,6 +44,7 @@ TOOLS = {  # program: the Debian package that holds it
     "xprop": "x11-utils",
     "xwininfo": "x11-utils",
     "xwd": "x11-apps",
+    "xclip": "xclip",
 }
 
 
@@ -327,11 +328,12 @@ class Engine:
         self.window = None
 
     def find_window(self):
-        """The engine's mapped window titled "ixo", once it is there."""
+        """The engine's mapped window titled "ixo", once it is there (--all: of this engine, not any
+        window of that title)."""
         def probe():
             check(self.process.poll() is None,
                   f"the engine ended ({self.process.returncode}) before showing a window: {self.stderr()}")
-            ids = self.desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+            ids = self.desktop.run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
                                    "--name", "^ixo$").split()
             return ids[0] if ids else None
         self.window = wait_until(probe, WINDOW_TIMEOUT, "the engine's window")
@@ -343,7 +345,7 @@ class Engine:
         def probe():
             check(self.process.poll() is None,
                   f"the engine ended ({self.process.returncode}) before showing its windows: {self.stderr()}")
-            ids = self.desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+            ids = self.desktop.run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
                                    "--name", "^ixo$").split()
             return ids if len(ids) >= count else None
         return wait_until(probe, WINDOW_TIMEOUT, f"{count} windows of the engine")
@@ -662,6 +664,68 @@ class Cases:
             except Failure as failure:
                 raise Failure(f"{failure}: {len(wrong)} pixels differ, first (at, seen, expected): {wrong[:5]}") from None
 
+    def clipboard_out(self, target=None):
+        """What xclip reads from the clipboard, as bytes (target: a format to ask for)."""
+        command = ["xclip", "-o", "-selection", "clipboard"] + (["-t", target] if target else [])
+        return subprocess.run(command, env=self.desktop.env, capture_output=True, timeout=20).stdout
+
+    def test_clipboard_text_and_pictures_go_from_one_engine_to_another(self):
+        text = "café à 5 €".encode("utf-8")
+        red, blue, green = (255, 0, 0), (0, 0, 255), (0, 255, 0)
+
+        def copier_pixel(x, y):
+            return green if y >= 20 else blue if x >= 20 else red
+
+        with self.running("copier") as copier:
+            self.desktop.wait_geometry(copier.window, lambda x, y, w, h: (x, y) == (300, 100), "the text copied")
+            check(self.clipboard_out() == text, f"xclip read {self.clipboard_out()!r}, not the copier's text")
+            with self.running("paster") as paster:
+                self.desktop.wait_geometry(paster.window, lambda x, y, w, h: (x, y) == (500, 300),
+                                           "the paster to read the copier's text")
+                self.desktop.xdotool("mousemove", 310, 110, "click", 1)
+                self.desktop.wait_geometry(copier.window, lambda x, y, w, h: (x, y) == (320, 100), "the picture copied")
+                png = self.clipboard_out("image/png")
+                check(png[:8] == b"\x89PNG\r\n\x1a\n", f"xclip read no PNG picture: {png[:16]!r}")
+                size = struct.unpack(">II", png[16:24])
+                check(size == (40, 30), f"the PNG picture is {size[0]}x{size[1]}, not the window's 40x30")
+                self.desktop.xdotool("mousemove", 510, 310, "click", 1)
+                self.desktop.wait_geometry(paster.window, lambda x, y, w, h: (x, y) == (520, 300), "the picture pasted")
+                self.desktop.xdotool("mousemove", 0, 0)
+                wrong = []
+
+                def window_shows_the_picture():
+                    _, _, pixel = self.desktop.screen_pixels()
+                    wrong.clear()
+                    wrong.extend(((x, y), pixel(520 + x, 300 + y), copier_pixel(x, y)) for y in range(30)
+                                 for x in range(40) if pixel(520 + x, 300 + y) != copier_pixel(x, y))
+                    return not wrong
+
+                try:
+                    wait_until(window_shows_the_picture, CHANGE_TIMEOUT, "the paster to show the copied picture")
+                except Failure as failure:
+                    raise Failure(f"{failure}: {len(wrong)} pixels differ, first (at, seen, expected): "
+                                  f"{wrong[:5]}") from None
+
+    def test_dialog_answers_with_the_button_pressed(self):
+        with self.running("asker") as asker:
+            self.desktop.wait_geometry(asker.window, lambda x, y, w, h: (x, y) == (100, 100), "the asker placed")
+            for keys, left in ((["Return"], 600), (["alt+n"], 700)):
+                x, y = self.desktop.geometry(asker.window)[:2]
+                self.desktop.xdotool("mousemove", x + 10, y + 10, "click", 1)
+
+                def dialog():
+                    ids = self.desktop.run("xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                           str(asker.process.pid)).split()
+                    others = [window for window in ids if window != asker.window]
+                    return others[0] if others else None
+                box = wait_until(dialog, WINDOW_TIMEOUT, "the dialog")
+                self.desktop.xdotool("windowactivate", "--sync", box)
+                wait_until(lambda: self.desktop.run("xdotool", "getwindowfocus").strip() == box, WINDOW_TIMEOUT,
+                           "the dialog to have the keyboard focus")
+                self.desktop.xdotool("key", *keys)
+                self.desktop.wait_geometry(asker.window, lambda x, y, w, h, left=left: x == left,
+                                           f"the asker moved to {left} by the answer")
+
     def window_at(self, ids, place, what, desktop=None):
         """The one of the windows ids whose top-left corner is at place (on this
         case's desktop unless another is given)."""
@@ -917,7 +981,7 @@ class Cases:
         try:
             def message_box():
                 check(setup.poll() is None, f"/setup ended ({setup.returncode}) without showing its message")
-                ids = self.desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(setup.pid)).split()
+                ids = self.desktop.run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(setup.pid)).split()
                 return ids[0] if ids else None
             box = wait_until(message_box, WINDOW_TIMEOUT, "the message box of /setup")
             # The box has the keyboard once it is active; OK is its default button.
