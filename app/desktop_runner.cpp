@@ -40,6 +40,7 @@ int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
       .app_bars = host->app_bars,
       .settings = &system_services.settings,
       .semaphores = &system_services.semaphores,
+      .file_dialogs = host->file_dialogs,
   };
   Engine engine(services, StandardFamilies());
   EngineWindows& windows = PrepareEngine(engine, err);

@@ -16,7 +16,7 @@ HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, platform::S
 
 HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, const FamilyTable& families,
                                platform::Size screen)
-    : message_box_(out), desktop_(clock_, screen) {
+    : message_box_(out, answers_), file_dialogs_(out, answers_), desktop_(clock_, screen) {
   const PlatformServices services{
       .message_box = &message_box_,
       .clock = &clock_,
@@ -37,6 +37,7 @@ HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, const Famil
       .app_bars = &desktop_,
       .settings = &system_.settings,
       .semaphores = &system_.semaphores,
+      .file_dialogs = &file_dialogs_,
   };
   engine_ = std::make_unique<Engine>(services, families);
   windows_ = &PrepareEngine(*engine_, err);

@@ -13,6 +13,8 @@
 #include "app/object_run.h"
 #include "app/system_services.h"
 #include "interp/engine.h"
+#include "platform/headless/headless_answers.h"
+#include "platform/headless/headless_file_dialogs.h"
 #include "platform/headless/headless_message_box.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/headless/virtual_desktop.h"
@@ -31,6 +33,8 @@ class HeadlessRunner {
   EngineWindows& windows() { return *windows_; }
   platform::VirtualClock& clock() { return clock_; }
   platform::VirtualDesktop& desktop() { return desktop_; }
+  // The answers its message boxes and file dialogs give, in the order asked.
+  platform::HeadlessAnswers& answers() { return answers_; }
   // Replaces the starter of new processes (tests watch restarts with their own).
   void set_process_starter(platform::ProcessStarter& starter) { engine_->platform.process_starter = &starter; }
   // Replaces the user's settings store (tests keep their settings in memory or in a folder of their own).
@@ -57,7 +61,9 @@ class HeadlessRunner {
   void DumpVariables(std::ostream& out) const;
 
  private:
+  platform::HeadlessAnswers answers_;
   platform::HeadlessMessageBox message_box_;
+  platform::HeadlessFileDialogs file_dialogs_;
   platform::VirtualClock clock_;
   platform::VirtualDesktop desktop_;
   // A restarted run stays headless.

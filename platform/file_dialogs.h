@@ -1,6 +1,8 @@
 // The desktop's dialogs for choosing files and folders. Texts and paths are
 // script text (Windows-1252); the host converts them where they cross into the
-// desktop. Every dialog waits for the user's answer.
+// desktop. Paths given to a dialog are paths of this system (the caller turns
+// script paths into them as for any file); paths it answers are full paths.
+// Every dialog waits for the user's answer.
 #pragma once
 
 #include <optional>
@@ -48,5 +50,12 @@ class FileDialogs {
   virtual std::optional<SaveAnswer> Save(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> ChooseFolder(const FolderDialogRequest& request) = 0;
 };
+
+// The patterns of a filter ("*.txt;*.log"), blanks around each left out.
+std::vector<std::string> SplitPatterns(const std::string& pattern);
+
+// The path with "." and the extension added when its file name has no extension
+// of its own; unchanged when the extension is empty.
+std::string WithDefaultExtension(const std::string& path, const std::string& extension);
 
 }  // namespace ixo::platform

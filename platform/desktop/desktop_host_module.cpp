@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/desktop/gtk_desktop.h"
+#include "platform/desktop/gtk_file_dialogs.h"
 #include "platform/desktop/gtk_message_box.h"
 
 namespace ixo::platform {
@@ -27,11 +28,13 @@ class GtkDesktopHost : public DesktopHost {
     monitors = desktop_services;
     status_icons = desktop_services;
     app_bars = desktop_services;
+    file_dialogs = &file_dialogs_;
   }
 
  private:
   std::unique_ptr<GtkDesktop> desktop_;
   GtkMessageBox message_box_;
+  GtkFileDialogs file_dialogs_;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/app_bars.h"
 #include "platform/application.h"
 #include "platform/desktop_host_module_places.h"
+#include "platform/file_dialogs.h"
 #include "platform/input_state.h"
 #include "platform/message_box.h"
 #include "platform/monitors.h"
@@ -39,6 +40,7 @@ class DesktopHost {
   Monitors* monitors = nullptr;
   StatusIcons* status_icons = nullptr;
   AppBars* app_bars = nullptr;
+  FileDialogs* file_dialogs = nullptr;
 };
 
 // The entry point: opens the display and returns the host, which the caller

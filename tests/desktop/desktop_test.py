@@ -956,6 +956,61 @@ class Cases:
                     os.kill(pid, signal.SIGTERM)
         wait_until(lambda: not started_window(), EXIT_TIMEOUT, "the opened object to end")
 
+    def run_file_dialog(self, kind, folder, answer_keys, extension=""):
+        """Opens a file dialog of the desktop host (tests/desktop/file_dialog_probe),
+        answers it with xdotool once it has the keyboard and returns the lines
+        the probe printed: "path=..." lines, "filter=N", or "cancelled"."""
+        probe = os.environ.get("IXO_FILE_DIALOG_PROBE")
+        check(probe and os.access(probe, os.X_OK), "IXO_FILE_DIALOG_PROBE names no file dialog probe")
+        title = f"Choose {kind}"
+        process = subprocess.Popen([probe, kind, title, folder, extension], env=self.desktop.env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                   preexec_fn=die_with_parent)
+        try:
+            def dialog():
+                check(process.poll() is None, f"the probe ended ({process.returncode}) before showing its dialog")
+                ids = self.desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
+                                       "--name", f"^{title}$").split()
+                return ids[0] if ids else None
+            window = wait_until(dialog, WINDOW_TIMEOUT, f"the {kind} dialog")
+            self.desktop.xdotool("windowactivate", "--sync", window)
+            wait_until(lambda: self.desktop.run("xdotool", "getwindowfocus").strip() == window, WINDOW_TIMEOUT,
+                       f"the {kind} dialog to have the keyboard focus")
+            for keys in answer_keys:
+                self.desktop.xdotool(*keys)
+                time.sleep(0.3)  # the chooser completes names as they are typed
+            out, err = process.communicate(timeout=EXIT_TIMEOUT)
+            check(process.returncode == 0, f"the probe ended with {process.returncode}: {err}")
+            return out.splitlines()
+        finally:
+            end_process(process)
+
+    def test_file_dialogs_answer_the_typed_path_and_escape_cancels(self):
+        folder = tempfile.mkdtemp(dir=self.work, prefix="dialog-")
+        for name in ("notes.txt", "Data.LOG", "picture.bmp"):
+            open(os.path.join(folder, name), "w").close()
+        elsewhere = tempfile.mkdtemp(dir=self.work, prefix="elsewhere-")
+        open(os.path.join(elsewhere, "far.txt"), "w").close()
+        location = ("key", "ctrl+l")
+        cases = [
+            # A name typed alone is taken from the initial folder: the answer is its full path.
+            ("open", [location, ("type", "Data.LOG"), ("key", "Return")], "",
+             [f"path={folder}/Data.LOG"]),
+            ("open", [location, ("type", f"{elsewhere}/far.txt"), ("key", "Return")], "",
+             [f"path={elsewhere}/far.txt"]),
+            ("open", [("key", "Escape")], "", ["cancelled"]),
+            # The save dialog adds the default extension and names the filter shown (the first).
+            ("save", [("key", "ctrl+a"), ("type", "report"), ("key", "Return")], "txt",
+             [f"path={folder}/report.txt", "filter=1"]),
+            ("save", [("key", "Escape")], "txt", ["cancelled"]),
+            ("folder", [location, ("type", f"{elsewhere}/"), ("key", "Return")], "", [f"path={elsewhere}"]),
+            ("folder", [("key", "Escape")], "", ["cancelled"]),
+        ]
+        for kind, keys, extension, expected in cases:
+            lines = self.run_file_dialog(kind, folder, keys, extension)
+            check(lines == expected, f"{kind} dialog answered with {[' '.join(k[1:]) for k in keys]}: "
+                                     f"{lines}, not {expected}")
+
 
 def tools_installed():
     """Whether the X tools of the test desktop are there; says which packages to install when not."""
