@@ -20,11 +20,11 @@ struct FileFilter {
 };
 
 struct FileDialogRequest {
-  std::string title;
-  std::string initial_folder;    // empty: the dialog's own choice
-  std::vector<FileFilter> filters;
-  std::string default_extension; // added to a name typed without one (save)
-  std::string initial_name;
+  std::string title{};
+  std::string initial_folder{};    // empty: the dialog's own choice
+  std::vector<FileFilter> filters{};
+  std::string default_extension{}; // added to a name typed without one (save)
+  std::string initial_name{};
   bool multiple = false;         // open: several files may be chosen
 };
 
@@ -35,8 +35,8 @@ struct SaveAnswer {
 
 struct FolderDialogRequest {
   WindowId owner = 0;            // 0: none
-  std::string title;
-  std::string initial_folder;
+  std::string title{};
+  std::string initial_folder{};
   bool show_files = false;       // files are shown beside the folders
   bool edit_box = false;         // the user may type a name
 };
