@@ -103,6 +103,7 @@ bool MayReplace(GtkWidget* parent, const std::string& path) {
                                           "A file named \"%s\" already exists. Do you want to replace it?",
                                           path.c_str());
   gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_NO);
   int response = gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
   return response == GTK_RESPONSE_YES;

@@ -976,7 +976,15 @@ class Cases:
             self.desktop.xdotool("windowactivate", "--sync", window)
             wait_until(lambda: self.desktop.run("xdotool", "getwindowfocus").strip() == window, WINDOW_TIMEOUT,
                        f"the {kind} dialog to have the keyboard focus")
+            def question():
+                ids = self.desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(process.pid)).split()
+                others = [other for other in ids if other != window]
+                return others[0] if others else None
             for keys in answer_keys:
+                if keys == ("question",):  # the dialog's own question box, once it is there, gets the keys
+                    box = wait_until(question, WINDOW_TIMEOUT, f"the {kind} dialog's question")
+                    self.desktop.xdotool("windowactivate", "--sync", box)
+                    continue
                 self.desktop.xdotool(*keys)
                 time.sleep(0.3)  # the chooser completes names as they are typed
             out, err = process.communicate(timeout=EXIT_TIMEOUT)
@@ -1003,6 +1011,15 @@ class Cases:
             ("save", [("key", "ctrl+a"), ("type", "report"), ("key", "Return")], "txt",
              [f"path={folder}/report.txt", "filter=1"]),
             ("save", [("key", "Escape")], "txt", ["cancelled"]),
+            # Replacing a file is asked after the extension is added: Yes takes it, No goes back to the chooser.
+            ("save", [("key", "ctrl+a"), ("type", "notes"), ("key", "Return"), ("question",), ("key", "alt+y")], "txt",
+             [f"path={folder}/notes.txt", "filter=1"]),
+            ("save", [("key", "ctrl+a"), ("type", "notes"), ("key", "Return"), ("question",), ("key", "Escape"),
+                      ("key", "Escape")],
+             "txt", ["cancelled"]),
+            # Every file the first filter shows, its pattern matched in either letter case.
+            ("multiple", [("key", "ctrl+a"), ("key", "Return")], "",
+             [f"path={folder}/Data.LOG", f"path={folder}/notes.txt"]),
             ("folder", [location, ("type", f"{elsewhere}/"), ("key", "Return")], "", [f"path={elsewhere}"]),
             ("folder", [("key", "Escape")], "", ["cancelled"]),
         ]
