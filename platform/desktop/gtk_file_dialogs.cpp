@@ -37,7 +37,9 @@ Chooser NewChooser(const std::string& title, GtkFileChooserAction action, const 
 
 // The pattern in a form that matches either letter case: "*.txt" becomes
 // "*.[tT][xX][tT]", since objects were written for file names without case.
+// "*.*" is every file, as the objects mean it, names without a dot included.
 std::string Caseless(const std::string& pattern) {
+  if (pattern == "*.*") return "*";
   std::string caseless;
   for (unsigned char c : pattern) {
     if (std::isalpha(c) && c < 0x80) {
@@ -76,8 +78,27 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
+// A path given to a dialog as the chooser wants it: UTF-8, and full (a
+// relative one is taken from the current folder).
+std::string LocalPath(const std::string& path) {
+  std::string local = WindowsTextToUtf8(path);
+  if (local.empty() || local.front() == '/') return local;
+  gchar* current = g_get_current_dir();
+  local = std::string(current) + "/" + local;
+  g_free(current);
+  return local;
+}
+
+// The full path of a file name given to a dialog: a relative one is in the
+// dialog's initial folder, or the current one when there is none.
+std::string InitialFile(const FileDialogRequest& request) {
+  const std::string name = WindowsTextToUtf8(request.initial_name);
+  if (name.front() == '/' || request.initial_folder.empty()) return LocalPath(request.initial_name);
+  return LocalPath(request.initial_folder) + "/" + name;
+}
+
 void SetInitialFolder(GtkFileChooser* chooser, const std::string& folder) {
-  const std::string local = WindowsTextToUtf8(folder);
+  const std::string local = LocalPath(folder);
   if (!local.empty() && IsFolder(local)) gtk_file_chooser_set_current_folder(chooser, local.c_str());
 }
 
@@ -99,7 +120,8 @@ void MakeTransientFor(GtkWidget* dialog, WindowId owner) {
 
 // Asks whether an existing file may be replaced.
 bool MayReplace(GtkWidget* parent, const std::string& path) {
-  GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(parent), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO,
+  GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(parent), GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION,
+                                          GTK_BUTTONS_YES_NO,
                                           "A file named \"%s\" already exists. Do you want to replace it?",
                                           path.c_str());
   gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
@@ -117,9 +139,7 @@ std::vector<std::string> GtkFileDialogs::Open(const FileDialogRequest& request) 
   AddFilters(dialog.chooser(), request.filters);
   SetInitialFolder(dialog.chooser(), request.initial_folder);
   if (!request.initial_name.empty()) {
-    std::string name = WindowsTextToUtf8(request.initial_name);
-    if (name.front() != '/' && !request.initial_folder.empty())
-      name = WindowsTextToUtf8(request.initial_folder) + "/" + name;
+    const std::string name = InitialFile(request);
     if (Exists(name)) gtk_file_chooser_select_filename(dialog.chooser(), name.c_str());
   }
   std::vector<std::string> paths;
@@ -140,8 +160,9 @@ std::optional<SaveAnswer> GtkFileDialogs::Save(const FileDialogRequest& request)
   if (!request.initial_name.empty()) {
     // A name with a folder of its own opens there.
     std::string name = WindowsTextToUtf8(request.initial_name);
-    size_t slash = name.find_last_of('/');
-    if (slash != std::string::npos) {
+    if (name.find('/') != std::string::npos) {
+      name = InitialFile(request);
+      const size_t slash = name.find_last_of('/');
       const std::string folder = name.substr(0, slash + 1);
       if (IsFolder(folder)) gtk_file_chooser_set_current_folder(dialog.chooser(), folder.c_str());
       name.erase(0, slash + 1);

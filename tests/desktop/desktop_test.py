@@ -956,14 +956,14 @@ class Cases:
                     os.kill(pid, signal.SIGTERM)
         wait_until(lambda: not started_window(), EXIT_TIMEOUT, "the opened object to end")
 
-    def run_file_dialog(self, kind, folder, answer_keys, extension=""):
+    def run_file_dialog(self, kind, folder, answer_keys, extension="", name=""):
         """Opens a file dialog of the desktop host (tests/desktop/file_dialog_probe),
         answers it with xdotool once it has the keyboard and returns the lines
         the probe printed: "path=..." lines, "filter=N", or "cancelled"."""
         probe = os.environ.get("IXO_FILE_DIALOG_PROBE")
         check(probe and os.access(probe, os.X_OK), "IXO_FILE_DIALOG_PROBE names no file dialog probe")
         title = f"Choose {kind}"
-        process = subprocess.Popen([probe, kind, title, folder, extension], env=self.desktop.env,
+        process = subprocess.Popen([probe, kind, title, folder, extension, name], env=self.desktop.env,
                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                                    preexec_fn=die_with_parent)
         try:
@@ -1000,31 +1000,33 @@ class Cases:
         elsewhere = tempfile.mkdtemp(dir=self.work, prefix="elsewhere-")
         open(os.path.join(elsewhere, "far.txt"), "w").close()
         location = ("key", "ctrl+l")
-        cases = [
+        save_as = lambda name: [("key", "ctrl+a"), ("type", name), ("key", "Return")]
+        cases = [  # the dialog, its default extension and initial name, the keys, the lines printed
             # A name typed alone is taken from the initial folder: the answer is its full path.
-            ("open", [location, ("type", "Data.LOG"), ("key", "Return")], "",
-             [f"path={folder}/Data.LOG"]),
-            ("open", [location, ("type", f"{elsewhere}/far.txt"), ("key", "Return")], "",
+            ("open", "", "", [location, ("type", "Data.LOG"), ("key", "Return")], [f"path={folder}/Data.LOG"]),
+            ("open", "", "", [location, ("type", f"{elsewhere}/far.txt"), ("key", "Return")],
              [f"path={elsewhere}/far.txt"]),
-            ("open", [("key", "Escape")], "", ["cancelled"]),
+            ("open", "", "", [("key", "Escape")], ["cancelled"]),
             # The save dialog adds the default extension and names the filter shown (the first).
-            ("save", [("key", "ctrl+a"), ("type", "report"), ("key", "Return")], "txt",
-             [f"path={folder}/report.txt", "filter=1"]),
-            ("save", [("key", "Escape")], "txt", ["cancelled"]),
+            ("save", "txt", "", save_as("report"), [f"path={folder}/report.txt", "filter=1"]),
+            ("save", "txt", "", [("key", "Escape")], ["cancelled"]),
             # Replacing a file is asked after the extension is added: Yes takes it, No goes back to the chooser.
-            ("save", [("key", "ctrl+a"), ("type", "notes"), ("key", "Return"), ("question",), ("key", "alt+y")], "txt",
+            ("save", "txt", "", save_as("notes") + [("question",), ("key", "alt+y")],
              [f"path={folder}/notes.txt", "filter=1"]),
-            ("save", [("key", "ctrl+a"), ("type", "notes"), ("key", "Return"), ("question",), ("key", "Escape"),
-                      ("key", "Escape")],
-             "txt", ["cancelled"]),
+            ("save", "txt", "", save_as("notes") + [("question",), ("key", "Escape"), ("key", "Escape")],
+             ["cancelled"]),
             # Every file the first filter shows, its pattern matched in either letter case.
-            ("multiple", [("key", "ctrl+a"), ("key", "Return")], "",
+            ("multiple", "", "", [("key", "ctrl+a"), ("key", "Return")],
              [f"path={folder}/Data.LOG", f"path={folder}/notes.txt"]),
-            ("folder", [location, ("type", f"{elsewhere}/"), ("key", "Return")], "", [f"path={elsewhere}"]),
-            ("folder", [("key", "Escape")], "", ["cancelled"]),
+            ("folder", "", "", [location, ("type", f"{elsewhere}/"), ("key", "Return")], [f"path={elsewhere}"]),
+            ("folder", "", "", [("key", "Escape")], ["cancelled"]),
+            # The initial file name: selected in the open dialog, offered by the save dialog.
+            ("open", "", "notes.txt", [("key", "Return")], [f"path={folder}/notes.txt"]),
+            ("save", "txt", "draft", [("key", "Return")], [f"path={folder}/draft.txt", "filter=1"]),
+            ("save", "", f"{elsewhere}/moved.log", [("key", "Return")], [f"path={elsewhere}/moved.log", "filter=1"]),
         ]
-        for kind, keys, extension, expected in cases:
-            lines = self.run_file_dialog(kind, folder, keys, extension)
+        for kind, extension, name, keys, expected in cases:
+            lines = self.run_file_dialog(kind, folder, keys, extension, name)
             check(lines == expected, f"{kind} dialog answered with {[' '.join(k[1:]) for k in keys]}: "
                                      f"{lines}, not {expected}")
 

@@ -1,6 +1,6 @@
 // Opens one file dialog of the desktop host and prints its answer, for
 // desktop_test.py to drive the chooser with xdotool:
-//   file_dialog_probe open|multiple|save|folder TITLE FOLDER [EXTENSION]
+//   file_dialog_probe open|multiple|save|folder TITLE FOLDER [EXTENSION [NAME]]
 // prints each chosen path on a line "path=PATH" (the save dialog then
 // "filter=N"), or "cancelled". The dialog offers two filters, "Text files"
 // (*.txt;*.log) and "All files" (*.*).
@@ -13,7 +13,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::cerr << "usage: file_dialog_probe open|multiple|save|folder TITLE FOLDER [EXTENSION]\n";
+    std::cerr << "usage: file_dialog_probe open|multiple|save|folder TITLE FOLDER [EXTENSION [NAME]]\n";
     return 2;
   }
   gtk_init(&argc, &argv);
@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   request.title = argv[2];
   request.initial_folder = argv[3];
   request.default_extension = argc > 4 ? argv[4] : "";
+  request.initial_name = argc > 5 ? argv[5] : "";
   request.filters = {{"Text files", "*.txt;*.log"}, {"All files", "*.*"}};
   request.multiple = kind == "multiple";
   ixo::platform::GtkFileDialogs dialogs;
