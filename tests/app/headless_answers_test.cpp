@@ -14,8 +14,8 @@ class HeadlessAnswersTest : public ScriptTest {};
 
 TEST_F(HeadlessAnswersTest, TheEnginesBoxAndDialogsShareTheRunnersQueue) {
   ASSERT_NE(engine().platform.file_dialogs, nullptr);
-  runner().answers().Push("no");
-  runner().answers().Push("/objects/saved.txt");
+  QueueAnswer("no");
+  QueueAnswer("/objects/saved.txt");
   EXPECT_EQ(EngineMessageBox(engine(), "Keep it?", platform::kButtonsYesNo | platform::kIconQuestion),
             platform::kAnswerNo);
   EXPECT_EQ(engine().platform.file_dialogs->Open({.title = "Open"}), std::vector<std::string>{"/objects/saved.txt"});
