@@ -32,6 +32,7 @@ int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
       .wall_clock = &system_services.wall_clock,
       .working_directory = &system_services.working_directory,
       .files = &system_services.files,
+      .volumes = &system_services.volumes,
       .frames = host->frames,
       .stacking = host->stacking,
       .shapes = host->shapes,

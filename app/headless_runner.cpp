@@ -29,6 +29,7 @@ HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, const Famil
       .wall_clock = &system_.wall_clock,
       .working_directory = &system_.working_directory,
       .files = &system_.files,
+      .volumes = &system_.volumes,
       .frames = &desktop_,
       .stacking = &desktop_,
       .shapes = &desktop_,

@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "interp/engine.h"
+#include "platform/posix/mount_volumes.h"
 #include "platform/posix/posix_environment.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_working_directory.h"
@@ -16,7 +17,7 @@
 
 namespace ixo {
 
-// The environment, the wall clock, the current folder, the files, and the
+// The environment, the wall clock, the current folder, the files, the drives, and the
 // settings store and the named semaphores in the engine's own folder (the
 // store opened at first use).
 struct SystemServices {
@@ -24,6 +25,7 @@ struct SystemServices {
   platform::SystemWallClock wall_clock;
   platform::PosixWorkingDirectory working_directory;
   platform::PosixFileSystem files;
+  platform::MountVolumes volumes;
   system::SqliteSettingsStore settings{system::IxoHome(environment) / system::kSettingsDatabaseName};
   platform::SysvNamedSemaphores semaphores{system::IxoHome(environment) / system::kSemaphoreFolderName};
 };

@@ -38,7 +38,7 @@
   RESERVED("inputbox")                                                                                       \
   RESERVED("treeview")                                                                                       \
   RESERVED("path")                                                                                           \
-  RESERVED("disk")                                                                                           \
+  FAMILY("disk", DiskFamily)       /* files, folders, drives and the dialogs that choose files and folders */ \
   RESERVED("browser")                                                                                        \
   RESERVED("http")                                                                                           \
   RESERVED("inet")                                                                                           \

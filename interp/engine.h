@@ -33,6 +33,7 @@
 #include "platform/process_starter.h"
 #include "platform/status_icons.h"
 #include "platform/timers.h"
+#include "platform/volumes.h"
 #include "platform/wall_clock.h"
 #include "platform/window_frames.h"
 #include "platform/window_shapes.h"
@@ -61,6 +62,8 @@ struct PlatformServices {
   platform::WorkingDirectory* working_directory = nullptr;
   // Files written where data could be lost: extraction, packages, pictures.
   platform::FileSystem* files = nullptr;
+  // The drives: the root file system and the mounted media and network shares.
+  platform::Volumes* volumes = nullptr;
   // Services a desktop may lack; a null one means the host has none, and the
   // families keep their state without it.
   platform::WindowFrames* frames = nullptr;

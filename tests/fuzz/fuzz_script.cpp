@@ -3,10 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/headless_runner.h"
+#include "families/families.h"
 #include "interp/event_runner.h"
 #include "interp/line_evaluation.h"
 #include "interp/script_file.h"
@@ -16,11 +20,28 @@ namespace {
 
 constexpr uint64_t kLineBudget = 20000;
 
+// Families whose commands reach outside the engine: files and folders anywhere,
+// programs started, the user's installation. A fuzzer that finds their words
+// would delete or start things on the machine it runs on, so here their words
+// are plain function calls; their own tests cover them.
+constexpr std::string_view kReachingOutside[] = {"disk", "app", "system", "reg", "path", "shortcut", "extern",
+                                                 "http", "ftp",  "udp",    "inet", "browser", "sound"};
+
+const ixo::FamilyTable& ContainedFamilies() {
+  static const ixo::FamilyTable table = [] {
+    std::vector<ixo::FamilyEntry> entries = ixo::StandardFamilyEntries();
+    for (ixo::FamilyEntry& entry : entries)
+      if (std::ranges::find(kReachingOutside, entry.word) != std::end(kReachingOutside)) entry.handler = nullptr;
+    return ixo::FamilyTable(entries);
+  }();
+  return table;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream out, err;
-  ixo::HeadlessRunner runner(out, err);
+  ixo::HeadlessRunner runner(out, err, ContainedFamilies());
   ixo::Engine& engine = runner.engine();
   ixo::LoadScriptLines(engine, ixo::DecodeScriptFile(std::string(reinterpret_cast<const char*>(data), size)));
 
