@@ -50,6 +50,16 @@ if grep -q 'Only web addresses' "$work/err"; then
 fi
 expect 0 out '^\[answer refused\] maybe: ' "$engine" --headless --answer maybe "$work/minimum.ixs"
 expect 2 err '^usage: ixoengine' "$engine" --headless "$work/minimum.ixs" --answer
+# File dialogs take their answers from the same queue, after the message boxes
+# asked before them; an empty queue cancels.
+printf 'event.load()\n  &first = disk.dialogbox.open(Pick,/data,,,,1)\n  &second = disk.dialogbox.open(Again,,,,,0)\nevent.end()\n' \
+  > "$work/open.ixs"
+expect 0 out '^first\[0\]=/data/a\.txt\^\^/elsewhere/b\.txt$' \
+  "$engine" --headless --dump-vars --answer 'a.txt^^/elsewhere/b.txt' "$work/open.ixs"
+expect 0 out '^\[dialog open\] title=Pick \| folder=/data \| .*multiple=1 => /data/a\.txt\^\^/elsewhere/b\.txt$' \
+  "$engine" --headless --answer 'a.txt^^/elsewhere/b.txt' "$work/open.ixs"
+expect 0 out '^\[dialog open\] title=Again .* => cancelled$' "$engine" --headless --answer /data/a.txt "$work/open.ixs"
+expect 0 out '^second\[0\]=$' "$engine" --headless --dump-vars --answer /data/a.txt "$work/open.ixs"
 # The desktop host is a module beside the program: a copy of the program
 # without it says what is missing.
 cp "$engine" "$work/ixoengine"

@@ -993,6 +993,36 @@ class Cases:
         finally:
             end_process(process)
 
+    def test_an_object_opens_the_file_dialog_and_reads_the_answer(self):
+        # The chooser object asks twice in its load; the engine's timers and
+        # window go on while the dialog is open.
+        elsewhere = tempfile.mkdtemp(dir=self.work, prefix="chosen-")
+        chosen = os.path.join(elsewhere, "chosen.txt")
+        open(chosen, "w").close()
+        with self.running("chooser") as engine:
+            def dialog(title):
+                def probe():
+                    check(engine.process.poll() is None, f"the engine ended before its dialog: {engine.stderr()}")
+                    ids = self.desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(engine.process.pid),
+                                           "--name", f"^{title}$").split()
+                    return ids[0] if ids else None
+                window = wait_until(probe, WINDOW_TIMEOUT, f"the dialog {title}")
+                self.desktop.xdotool("windowactivate", "--sync", window)
+                wait_until(lambda: self.desktop.run("xdotool", "getwindowfocus").strip() == window, WINDOW_TIMEOUT,
+                           f"the dialog {title} to have the keyboard focus")
+            def titles():  # of every window of the engine: the dialog may be the one found first
+                ids = self.desktop.run("xdotool", "search", "--pid", str(engine.process.pid)).split()
+                return [self.desktop.run("xdotool", "getwindowname", window).strip() for window in ids]
+            dialog("Pick a file")
+            self.desktop.xdotool("key", "ctrl+l")
+            self.desktop.xdotool("type", chosen)
+            time.sleep(0.3)
+            self.desktop.xdotool("key", "Return")
+            wait_until(lambda: f"first:{chosen}" in titles(), CHANGE_TIMEOUT, f"the title first:{chosen}")
+            dialog("Pick again")
+            self.desktop.xdotool("key", "Escape")
+            wait_until(lambda: "second:" in titles(), CHANGE_TIMEOUT, "the title second: (cancelled)")
+
     def test_file_dialogs_answer_the_typed_path_and_escape_cancels(self):
         folder = tempfile.mkdtemp(dir=self.work, prefix="dialog-")
         for name in ("notes.txt", "Data.LOG", "picture.bmp"):
