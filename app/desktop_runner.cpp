@@ -43,6 +43,7 @@ int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
       .app_bars = host->app_bars,
       .settings = &system_services.settings,
       .semaphores = &system_services.semaphores,
+      .file_dialogs = host->file_dialogs,
       .clipboard = host->clipboard,
       .shell = &shell,
   };

@@ -16,7 +16,7 @@ HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, platform::S
 
 HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, const FamilyTable& families,
                                platform::Size screen)
-    : message_box_(out), desktop_(clock_, screen) {
+    : message_box_(out, answers_), file_dialogs_(out, answers_), desktop_(clock_, screen) {
   const PlatformServices services{
       .message_box = &message_box_,
       .clock = &clock_,
@@ -38,6 +38,7 @@ HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, const Famil
       .app_bars = &desktop_,
       .settings = &system_.settings,
       .semaphores = &system_.semaphores,
+      .file_dialogs = &file_dialogs_,
       .clipboard = &clipboard_,
       .shell = &shell_,
   };

@@ -13,6 +13,8 @@
 #include "app/object_run.h"
 #include "app/system_services.h"
 #include "interp/engine.h"
+#include "platform/headless/headless_answers.h"
+#include "platform/headless/headless_file_dialogs.h"
 #include "platform/headless/headless_message_box.h"
 #include "platform/headless/memory_clipboard.h"
 #include "platform/headless/virtual_clock.h"
@@ -34,6 +36,8 @@ class HeadlessRunner {
   platform::VirtualClock& clock() { return clock_; }
   platform::VirtualDesktop& desktop() { return desktop_; }
   platform::MemoryClipboard& clipboard() { return clipboard_; }
+  // The answers its message boxes and file dialogs give, in the order asked.
+  platform::HeadlessAnswers& answers() { return answers_; }
   // Replaces the starter of new processes (tests watch restarts with their own).
   void set_process_starter(platform::ProcessStarter& starter) { engine_->platform.process_starter = &starter; }
   // Replaces the user's settings store (tests keep their settings in memory or in a folder of their own).
@@ -60,7 +64,9 @@ class HeadlessRunner {
   void DumpVariables(std::ostream& out) const;
 
  private:
+  platform::HeadlessAnswers answers_;
   platform::HeadlessMessageBox message_box_;
+  platform::HeadlessFileDialogs file_dialogs_;
   platform::VirtualClock clock_;
   platform::VirtualDesktop desktop_;
   // A restarted run stays headless.

@@ -1,6 +1,6 @@
 // ixoengine: runs an object, builds a package, or installs itself for the user.
 //   ixoengine PACKAGE.ixo [/norestart] [ARGUMENT...]
-//   ixoengine --headless [--run-for MS] [--screen WxH] [--dump-vars] FILE [/norestart] [ARGUMENT...]
+//   ixoengine --headless [--run-for MS] [--screen WxH] [--dump-vars] [--answer TEXT]... FILE [/norestart] [ARGUMENT...]
 //   ixoengine /make[/exe][xK] FOLDER NAME OBJID CREATOR NOTE LONGNOTE FAMILY
 //   ixoengine /setup | /uninstall
 //   ixoengine --help | --version
@@ -29,11 +29,15 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ixoengine PACKAGE.ixo [/norestart] [ARGUMENT...]\n"
-    "       ixoengine --headless [--run-for MS] [--screen WxH] [--dump-vars] FILE [/norestart] [ARGUMENT...]\n"
+    "       ixoengine --headless [--run-for MS] [--screen WxH] [--dump-vars] [--answer TEXT]... FILE [/norestart]\n"
+    "                            [ARGUMENT...]\n"
     "       ixoengine /make[/exe][xK] FOLDER NAME OBJID CREATOR NOTE LONGNOTE FAMILY\n"
     "       ixoengine /setup | /uninstall\n"
     "       ixoengine --help | --version\n"
     "  FILE is a package (.ixo), a script file (.vexe) or a script source (.ixs)\n"
+    "  --answer TEXT answers the next message box or file dialog of a headless run, in order: a button\n"
+    "  (ok, cancel, yes, no, retry, abort, ignore or its number), a path (several joined by ^^ for an open\n"
+    "  dialog, PATH|N for a save dialog's filter N) or cancel; without one, the first button, or cancelled\n"
     "  /setup installs the engine for this user as ~/.local/bin/ixoengine and opens packages with it;\n"
     "  /uninstall takes it away again\n";
 
@@ -89,6 +93,8 @@ struct HeadlessOptions {
   bool dump_vars = false;
   std::optional<uint64_t> run_for;
   ixo::platform::Size screen = ixo::platform::kDefaultScreenSize;
+  // What the message boxes and file dialogs answer, in order.
+  std::vector<std::string> answers;
   // The file, then the arguments the object reads ("/norestart" first in a restarted run).
   std::vector<std::string> files;
 };
@@ -107,6 +113,8 @@ std::optional<HeadlessOptions> ParseHeadlessOptions(const std::vector<std::strin
       std::optional<ixo::platform::Size> screen = ParseScreen(args[++i]);
       if (!screen) return std::nullopt;
       options.screen = *screen;
+    } else if (arg == "--answer" && has_value) {
+      options.answers.push_back(args[++i]);
     } else if (arg.starts_with("--")) {
       return std::nullopt;
     } else {
@@ -122,6 +130,7 @@ bool IsScript(const std::string& file) { return file.ends_with(".vexe") || file.
 
 int RunHeadless(const std::string& program, bool another_instance, const HeadlessOptions& options) {
   ixo::HeadlessRunner runner(std::cout, std::cerr, options.screen);
+  for (const std::string& answer : options.answers) runner.answers().Push(answer);
   const std::string& file = options.files[0];
   if (IsScript(file)) {
     std::string error;

@@ -1,6 +1,8 @@
 // The desktop's dialogs for choosing files and folders. Texts and paths are
 // script text (Windows-1252); the host converts them where they cross into the
-// desktop. Every dialog waits for the user's answer.
+// desktop. Paths given to a dialog are paths of this system (the caller turns
+// script paths into them as for any file); paths it answers are full paths.
+// Every dialog waits for the user's answer.
 #pragma once
 
 #include <optional>
@@ -18,11 +20,11 @@ struct FileFilter {
 };
 
 struct FileDialogRequest {
-  std::string title;
-  std::string initial_folder;    // empty: the dialog's own choice
-  std::vector<FileFilter> filters;
-  std::string default_extension; // added to a name typed without one (save)
-  std::string initial_name;
+  std::string title{};
+  std::string initial_folder{};    // empty: the dialog's own choice
+  std::vector<FileFilter> filters{};
+  std::string default_extension{}; // added to a name typed without one (save)
+  std::string initial_name{};
   bool multiple = false;         // open: several files may be chosen
 };
 
@@ -33,8 +35,8 @@ struct SaveAnswer {
 
 struct FolderDialogRequest {
   WindowId owner = 0;            // 0: none
-  std::string title;
-  std::string initial_folder;
+  std::string title{};
+  std::string initial_folder{};
   bool show_files = false;       // files are shown beside the folders
   bool edit_box = false;         // the user may type a name
 };
@@ -48,5 +50,12 @@ class FileDialogs {
   virtual std::optional<SaveAnswer> Save(const FileDialogRequest& request) = 0;
   virtual std::optional<std::string> ChooseFolder(const FolderDialogRequest& request) = 0;
 };
+
+// The patterns of a filter ("*.txt;*.log"), blanks around each left out.
+std::vector<std::string> SplitPatterns(const std::string& pattern);
+
+// The path with "." and the extension added when its file name has no extension
+// of its own; unchanged when the extension is empty.
+std::string WithDefaultExtension(const std::string& path, const std::string& extension);
 
 }  // namespace ixo::platform

@@ -6,6 +6,7 @@
 
 #include "platform/desktop/gtk_clipboard.h"
 #include "platform/desktop/gtk_desktop.h"
+#include "platform/desktop/gtk_file_dialogs.h"
 #include "platform/desktop/gtk_message_box.h"
 
 namespace ixo::platform {
@@ -29,12 +30,14 @@ class GtkDesktopHost : public DesktopHost {
     status_icons = desktop_services;
     app_bars = desktop_services;
     clipboard = &clipboard_;
+    file_dialogs = &file_dialogs_;
   }
 
  private:
   std::unique_ptr<GtkDesktop> desktop_;
   GtkMessageBox message_box_;
   DesktopClipboard clipboard_;
+  GtkFileDialogs file_dialogs_;
 };
 
 }  // namespace

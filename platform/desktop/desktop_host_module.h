@@ -11,6 +11,7 @@
 #include "platform/application.h"
 #include "platform/clipboard.h"
 #include "platform/desktop_host_module_places.h"
+#include "platform/file_dialogs.h"
 #include "platform/input_state.h"
 #include "platform/message_box.h"
 #include "platform/monitors.h"
@@ -41,6 +42,7 @@ class DesktopHost {
   StatusIcons* status_icons = nullptr;
   AppBars* app_bars = nullptr;
   Clipboard* clipboard = nullptr;
+  FileDialogs* file_dialogs = nullptr;
 };
 
 // The entry point: opens the display and returns the host, which the caller

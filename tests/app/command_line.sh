@@ -36,6 +36,30 @@ expect 1 err 'DISPLAY is not set.*--headless' env -u DISPLAY -u WAYLAND_DISPLAY 
 printf 'event.load()\n  &first = app.getparam(1)\n  &second = app.getparam(2)\nevent.end()\n' > "$work/args.ixs"
 expect 0 out '^first\[0\]=one two$' "$engine" --headless --dump-vars "$work/args.ixs" "one two" ""
 expect 0 out '^second\[0\]=$' "$engine" --headless --dump-vars "$work/args.ixs" "one two" ""
+# Message boxes answer from --answer, in order; without one, with their first
+# button. The minimum-version box's Yes opens its address, which is refused here
+# as no web address, so the report shows that Yes was pressed.
+printf 'event.load()\n  app.reader.version.minimum(9999,A newer engine is needed,ftp://example.invalid/)\nevent.end()\n' \
+  > "$work/minimum.ixs"
+expect 0 err 'Only web addresses' "$engine" --headless "$work/minimum.ixs"
+expect 0 err 'Only web addresses' "$engine" --headless --answer Yes "$work/minimum.ixs"
+expect 0 out '^\[message\] A newer engine is needed$' "$engine" --headless --answer no "$work/minimum.ixs"
+if grep -q 'Only web addresses' "$work/err"; then
+  echo "FAIL: --answer no pressed Yes: $(head -c 300 "$work/err")"
+  failed=1
+fi
+expect 0 out '^\[answer refused\] maybe: ' "$engine" --headless --answer maybe "$work/minimum.ixs"
+expect 2 err '^usage: ixoengine' "$engine" --headless "$work/minimum.ixs" --answer
+# File dialogs take their answers from the same queue, after the message boxes
+# asked before them; an empty queue cancels.
+printf 'event.load()\n  &first = disk.dialogbox.open(Pick,/data,,,,1)\n  &second = disk.dialogbox.open(Again,,,,,0)\nevent.end()\n' \
+  > "$work/open.ixs"
+expect 0 out '^first\[0\]=/data/a\.txt\^\^/elsewhere/b\.txt$' \
+  "$engine" --headless --dump-vars --answer 'a.txt^^/elsewhere/b.txt' "$work/open.ixs"
+expect 0 out '^\[dialog open\] title=Pick \| folder=/data \| .*multiple=1 => /data/a\.txt\^\^/elsewhere/b\.txt$' \
+  "$engine" --headless --answer 'a.txt^^/elsewhere/b.txt' "$work/open.ixs"
+expect 0 out '^\[dialog open\] title=Again .* => cancelled$' "$engine" --headless --answer /data/a.txt "$work/open.ixs"
+expect 0 out '^second\[0\]=$' "$engine" --headless --dump-vars --answer /data/a.txt "$work/open.ixs"
 # The desktop host is a module beside the program: a copy of the program
 # without it says what is missing.
 cp "$engine" "$work/ixoengine"

@@ -1020,6 +1020,110 @@ class Cases:
                     os.kill(pid, signal.SIGTERM)
         wait_until(lambda: not started_window(), EXIT_TIMEOUT, "the opened object to end")
 
+    def run_file_dialog(self, kind, folder, answer_keys, extension="", name=""):
+        """Opens a file dialog of the desktop host (tests/desktop/file_dialog_probe),
+        answers it with xdotool once it has the keyboard and returns the lines
+        the probe printed: "path=..." lines, "filter=N", or "cancelled"."""
+        probe = os.environ.get("IXO_FILE_DIALOG_PROBE")
+        check(probe and os.access(probe, os.X_OK), "IXO_FILE_DIALOG_PROBE names no file dialog probe")
+        title = f"Choose {kind}"
+        process = subprocess.Popen([probe, kind, title, folder, extension, name], env=self.desktop.env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                   preexec_fn=die_with_parent)
+        try:
+            def dialog():
+                check(process.poll() is None, f"the probe ended ({process.returncode}) before showing its dialog")
+                ids = self.desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(process.pid),
+                                       "--name", f"^{title}$").split()
+                return ids[0] if ids else None
+            window = wait_until(dialog, WINDOW_TIMEOUT, f"the {kind} dialog")
+            self.desktop.xdotool("windowactivate", "--sync", window)
+            wait_until(lambda: self.desktop.run("xdotool", "getwindowfocus").strip() == window, WINDOW_TIMEOUT,
+                       f"the {kind} dialog to have the keyboard focus")
+            def question():
+                ids = self.desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(process.pid)).split()
+                others = [other for other in ids if other != window]
+                return others[0] if others else None
+            for keys in answer_keys:
+                if keys == ("question",):  # the dialog's own question box, once it is there, gets the keys
+                    box = wait_until(question, WINDOW_TIMEOUT, f"the {kind} dialog's question")
+                    self.desktop.xdotool("windowactivate", "--sync", box)
+                    continue
+                self.desktop.xdotool(*keys)
+                time.sleep(0.3)  # the chooser completes names as they are typed
+            out, err = process.communicate(timeout=EXIT_TIMEOUT)
+            check(process.returncode == 0, f"the probe ended with {process.returncode}: {err}")
+            return out.splitlines()
+        finally:
+            end_process(process)
+
+    def test_an_object_opens_the_file_dialog_and_reads_the_answer(self):
+        # The chooser object asks twice in its load; the engine's timers and
+        # window go on while the dialog is open.
+        elsewhere = tempfile.mkdtemp(dir=self.work, prefix="chosen-")
+        chosen = os.path.join(elsewhere, "chosen.txt")
+        open(chosen, "w").close()
+        with self.running("chooser") as engine:
+            def dialog(title):
+                def probe():
+                    check(engine.process.poll() is None, f"the engine ended before its dialog: {engine.stderr()}")
+                    ids = self.desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(engine.process.pid),
+                                           "--name", f"^{title}$").split()
+                    return ids[0] if ids else None
+                window = wait_until(probe, WINDOW_TIMEOUT, f"the dialog {title}")
+                self.desktop.xdotool("windowactivate", "--sync", window)
+                wait_until(lambda: self.desktop.run("xdotool", "getwindowfocus").strip() == window, WINDOW_TIMEOUT,
+                           f"the dialog {title} to have the keyboard focus")
+            def titles():  # of every window of the engine: the dialog may be the one found first
+                ids = self.desktop.run("xdotool", "search", "--pid", str(engine.process.pid)).split()
+                return [self.desktop.run("xdotool", "getwindowname", window).strip() for window in ids]
+            dialog("Pick a file")
+            self.desktop.xdotool("key", "ctrl+l")
+            self.desktop.xdotool("type", chosen)
+            time.sleep(0.3)
+            self.desktop.xdotool("key", "Return")
+            wait_until(lambda: f"first:{chosen}" in titles(), CHANGE_TIMEOUT, f"the title first:{chosen}")
+            dialog("Pick again")
+            self.desktop.xdotool("key", "Escape")
+            wait_until(lambda: "second:" in titles(), CHANGE_TIMEOUT, "the title second: (cancelled)")
+
+    def test_file_dialogs_answer_the_typed_path_and_escape_cancels(self):
+        folder = tempfile.mkdtemp(dir=self.work, prefix="dialog-")
+        for name in ("notes.txt", "Data.LOG", "picture.bmp"):
+            open(os.path.join(folder, name), "w").close()
+        elsewhere = tempfile.mkdtemp(dir=self.work, prefix="elsewhere-")
+        open(os.path.join(elsewhere, "far.txt"), "w").close()
+        location = ("key", "ctrl+l")
+        save_as = lambda name: [("key", "ctrl+a"), ("type", name), ("key", "Return")]
+        cases = [  # the dialog, its default extension and initial name, the keys, the lines printed
+            # A name typed alone is taken from the initial folder: the answer is its full path.
+            ("open", "", "", [location, ("type", "Data.LOG"), ("key", "Return")], [f"path={folder}/Data.LOG"]),
+            ("open", "", "", [location, ("type", f"{elsewhere}/far.txt"), ("key", "Return")],
+             [f"path={elsewhere}/far.txt"]),
+            ("open", "", "", [("key", "Escape")], ["cancelled"]),
+            # The save dialog adds the default extension and names the filter shown (the first).
+            ("save", "txt", "", save_as("report"), [f"path={folder}/report.txt", "filter=1"]),
+            ("save", "txt", "", [("key", "Escape")], ["cancelled"]),
+            # Replacing a file is asked after the extension is added: Yes takes it, No goes back to the chooser.
+            ("save", "txt", "", save_as("notes") + [("question",), ("key", "alt+y")],
+             [f"path={folder}/notes.txt", "filter=1"]),
+            ("save", "txt", "", save_as("notes") + [("question",), ("key", "Escape"), ("key", "Escape")],
+             ["cancelled"]),
+            # Every file the first filter shows, its pattern matched in either letter case.
+            ("multiple", "", "", [("key", "ctrl+a"), ("key", "Return")],
+             [f"path={folder}/Data.LOG", f"path={folder}/notes.txt"]),
+            ("folder", "", "", [location, ("type", f"{elsewhere}/"), ("key", "Return")], [f"path={elsewhere}"]),
+            ("folder", "", "", [("key", "Escape")], ["cancelled"]),
+            # The initial file name: selected in the open dialog, offered by the save dialog.
+            ("open", "", "notes.txt", [("key", "Return")], [f"path={folder}/notes.txt"]),
+            ("save", "txt", "draft", [("key", "Return")], [f"path={folder}/draft.txt", "filter=1"]),
+            ("save", "", f"{elsewhere}/moved.log", [("key", "Return")], [f"path={elsewhere}/moved.log", "filter=1"]),
+        ]
+        for kind, extension, name, keys, expected in cases:
+            lines = self.run_file_dialog(kind, folder, keys, extension, name)
+            check(lines == expected, f"{kind} dialog answered with {[' '.join(k[1:]) for k in keys]}: "
+                                     f"{lines}, not {expected}")
+
 
 def tools_installed():
     """Whether the X tools of the test desktop are there; says which packages to install when not."""

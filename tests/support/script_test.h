@@ -26,6 +26,8 @@ class ScriptTest : public testing::Test {
 
   Engine& engine() { return runner_.engine(); }
   HeadlessRunner& runner() { return runner_; }
+  // Queues what the next message box or file dialog answers (see HeadlessFileDialogs).
+  void QueueAnswer(const std::string& answer) { runner_.answers().Push(answer); }
   // The engine's settings store, in memory: a test's settings never reach the user's.
   system::MemorySettingsStore& settings() { return settings_; }
   // The named semaphores, in memory: counts the engines of this test alone.
