@@ -1058,12 +1058,13 @@ class Cases:
             end_process(process)
 
     def test_an_object_opens_the_file_dialog_and_reads_the_answer(self):
-        # The chooser object asks twice in its load; the engine's timers and
-        # window go on while the dialog is open.
+        # The chooser object asks twice in its load, before its window is
+        # shown: the dialog is what appears first.
         elsewhere = tempfile.mkdtemp(dir=self.work, prefix="chosen-")
         chosen = os.path.join(elsewhere, "chosen.txt")
         open(chosen, "w").close()
-        with self.running("chooser") as engine:
+        engine = Engine(self.desktop, self.engine_path, self.packages["chooser"], self.work)
+        try:
             def dialog(title):
                 def probe():
                     check(engine.process.poll() is None, f"the engine ended before its dialog: {engine.stderr()}")
@@ -1086,6 +1087,8 @@ class Cases:
             dialog("Pick again")
             self.desktop.xdotool("key", "Escape")
             wait_until(lambda: "second:" in titles(), CHANGE_TIMEOUT, "the title second: (cancelled)")
+        finally:
+            engine.close()
 
     def test_file_dialogs_answer_the_typed_path_and_escape_cancels(self):
         folder = tempfile.mkdtemp(dir=self.work, prefix="dialog-")
