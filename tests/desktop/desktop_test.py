@@ -160,6 +160,13 @@ class Desktop:
     def xdotool(self, *args):
         subprocess.run(["xdotool", *map(str, args)], env=self.env, check=True, timeout=20)
 
+    def activate(self, window, what):
+        """Activates the window and waits until it has the keyboard; what names
+        it in the failure."""
+        self.xdotool("windowactivate", "--sync", window)
+        wait_until(lambda: self.run("xdotool", "getwindowfocus").strip() == window, WINDOW_TIMEOUT,
+                   f"{what} to have the keyboard focus")
+
     def geometry(self, window):
         """(x, y, width, height) of a window, or None once it is gone."""
         out = self.run("xdotool", "getwindowgeometry", "--shell", str(window))
@@ -719,9 +726,7 @@ class Cases:
                     others = [window for window in ids if window != asker.window]
                     return others[0] if others else None
                 box = wait_until(dialog, WINDOW_TIMEOUT, "the dialog")
-                self.desktop.xdotool("windowactivate", "--sync", box)
-                wait_until(lambda: self.desktop.run("xdotool", "getwindowfocus").strip() == box, WINDOW_TIMEOUT,
-                           "the dialog to have the keyboard focus")
+                self.desktop.activate(box, "the dialog")
                 self.desktop.xdotool("key", *keys)
                 self.desktop.wait_geometry(asker.window, lambda x, y, w, h, left=left: x == left,
                                            f"the asker moved to {left} by the answer")
@@ -985,9 +990,7 @@ class Cases:
                 return ids[0] if ids else None
             box = wait_until(message_box, WINDOW_TIMEOUT, "the message box of /setup")
             # The box has the keyboard once it is active; OK is its default button.
-            self.desktop.xdotool("windowactivate", "--sync", box)
-            wait_until(lambda: self.desktop.run("xdotool", "getwindowfocus").strip() == box, WINDOW_TIMEOUT,
-                       "the message box to have the keyboard focus")
+            self.desktop.activate(box, "the message box")
             self.desktop.xdotool("key", "Return")
             out, err = setup.communicate(timeout=EXIT_TIMEOUT)
             check(setup.returncode == 0, f"/setup ended with {setup.returncode}: {err}")
@@ -1037,9 +1040,7 @@ class Cases:
                                        "--name", f"^{title}$").split()
                 return ids[0] if ids else None
             window = wait_until(dialog, WINDOW_TIMEOUT, f"the {kind} dialog")
-            self.desktop.xdotool("windowactivate", "--sync", window)
-            wait_until(lambda: self.desktop.run("xdotool", "getwindowfocus").strip() == window, WINDOW_TIMEOUT,
-                       f"the {kind} dialog to have the keyboard focus")
+            self.desktop.activate(window, f"the {kind} dialog")
             def question():
                 ids = self.desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(process.pid)).split()
                 others = [other for other in ids if other != window]
@@ -1072,9 +1073,7 @@ class Cases:
                                            "--name", f"^{title}$").split()
                     return ids[0] if ids else None
                 window = wait_until(probe, WINDOW_TIMEOUT, f"the dialog {title}")
-                self.desktop.xdotool("windowactivate", "--sync", window)
-                wait_until(lambda: self.desktop.run("xdotool", "getwindowfocus").strip() == window, WINDOW_TIMEOUT,
-                           f"the dialog {title} to have the keyboard focus")
+                self.desktop.activate(window, f"the dialog {title}")
             def titles():  # of every window of the engine: the dialog may be the one found first
                 ids = self.desktop.run("xdotool", "search", "--pid", str(engine.process.pid)).split()
                 return [self.desktop.run("xdotool", "getwindowname", window).strip() for window in ids]
