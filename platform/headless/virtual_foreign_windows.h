@@ -9,8 +9,9 @@
 
 namespace ixo::platform {
 
-// The handle of the desktop behind every window; no virtual window has it.
-inline constexpr WindowId kVirtualDesktopWindow = 0xFFFFFFFF;
+// The handle of the desktop behind every window: above every virtual window's
+// handle, and not one that a negative number turns into.
+inline constexpr WindowId kVirtualDesktopWindow = 0x40000000;
 
 class VirtualForeignWindows : public ForeignWindows {
  public:
