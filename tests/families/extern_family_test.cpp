@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "interp/event_runner.h"
+#include "interp/script_loader.h"
+#include "interp/variables.h"
 #include "platform/headless/memory_named_semaphores.h"
 #include "platform/headless/virtual_foreign_windows.h"
 #include "settings/memory_settings_store.h"
 #include "source/script_source.h"
-#include "interp/script_loader.h"
 #include "tests/windows/window_test.h"
 #include "windows/extern_receiver.h"
 
@@ -188,6 +189,18 @@ TEST_F(ExternFamilyTest, TheCloseMessageAsksTheWayTheWindowManagerDoes) {
   Extern({"sendmessage"}, {OwnHandle(), "16", "0", "0"});
   Advance(0);
   EXPECT_TRUE(desktop().TerminateRequested()) << "the main window's close ends the object";
+}
+
+TEST_F(ExternFamilyTest, AQuitSentToItselfEndsTheObjectInTheMiddleOfItsEvent) {
+  Load(std::string(kNoObjectEvents) +
+       "event.quit()\n  &before = s(1)\n  extern.sendmessage({&me}, 32772, 0, 0)\n  &after = s(1)\n"
+       "  window.main.left(10)\nevent.end()\n");
+  AssignVariable(engine(), "me", OwnHandle());
+  RaiseEvent(engine(), "quit", true, 0, false);
+  Advance(kPollIntervalMs);
+  EXPECT_TRUE(desktop().TerminateRequested());
+  EXPECT_EQ(windows().at(0), nullptr);
+  EXPECT_EQ(Var("before"), "1");
 }
 
 TEST_F(ExternFamilyTest, ADesktopWindowStandsBehindEveryWindow) {
