@@ -20,7 +20,8 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-constexpr const char* kNoObjectEvents =
+// Handlers that do nothing, so that the events an engine hears are recorded.
+constexpr const char* kEmptyHandlers =
     "event.extern:received()\nevent.end()\nevent.extern:received:num()\nevent.end()\n"
     "event.unload()\nevent.end()\nevent.terminate()\nevent.end()\n";
 
@@ -32,7 +33,7 @@ class PeerEngine {
     runner_.set_semaphores(semaphores_);
     runner_.engine().hooks.on_event_started = [this](const std::string& name, int) { events_.push_back(name); };
     runner_.engine().hooks.on_error_report = [this](const std::string& report) { reports_.push_back(report); };
-    source::AssembleResult assembled = source::Assemble(kNoObjectEvents, "peer.ixs");
+    source::AssembleResult assembled = source::Assemble(kEmptyHandlers, "peer.ixs");
     LoadScriptLines(runner_.engine(), assembled.lines);
     runner_.Start();
     runner_.desktop().RunFor(kPollIntervalMs);
@@ -60,7 +61,7 @@ class PeerEngine {
 
 class ExternFamilyTest : public WindowTest {
  protected:
-  void SetUp() override { Start(kNoObjectEvents); }
+  void SetUp() override { Start(kEmptyHandlers); }
   std::string OwnHandle() { return std::to_string(window(0).native); }
   Result Extern(const std::vector<std::string>& words, const std::vector<std::string>& parameters = {}) {
     std::vector<std::string> path{"extern"};
@@ -192,7 +193,7 @@ TEST_F(ExternFamilyTest, TheCloseMessageAsksTheWayTheWindowManagerDoes) {
 }
 
 TEST_F(ExternFamilyTest, AQuitSentToItselfEndsTheObjectInTheMiddleOfItsEvent) {
-  Load(std::string(kNoObjectEvents) +
+  Load(std::string(kEmptyHandlers) +
        "event.quit()\n  &before = s(1)\n  extern.sendmessage({&me}, 32772, 0, 0)\n  &after = s(1)\n"
        "  window.main.left(10)\nevent.end()\n");
   AssignVariable(engine(), "me", OwnHandle());
