@@ -15,8 +15,8 @@ HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, platform::S
     : HeadlessRunner(out, err, StandardFamilies(), screen) {}
 
 HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, const FamilyTable& families,
-                               platform::Size screen)
-    : message_box_(out, answers_), file_dialogs_(out, answers_), desktop_(clock_, screen) {
+                               platform::Size screen, platform::VirtualDisplay* display)
+    : message_box_(out, answers_), file_dialogs_(out, answers_), desktop_(clock_, screen, display) {
   const PlatformServices services{
       .message_box = &message_box_,
       .clock = &clock_,

@@ -29,8 +29,10 @@ namespace ixo {
 class HeadlessRunner {
  public:
   HeadlessRunner(std::ostream& out, std::ostream& err, platform::Size screen = platform::kDefaultScreenSize);
+  // display: the one its virtual desktop shares with other runners' (their
+  // engines then see each other's windows); none: a display of its own.
   HeadlessRunner(std::ostream& out, std::ostream& err, const FamilyTable& families,
-                 platform::Size screen = platform::kDefaultScreenSize);
+                 platform::Size screen = platform::kDefaultScreenSize, platform::VirtualDisplay* display = nullptr);
 
   Engine& engine() { return *engine_; }
   EngineWindows& windows() { return *windows_; }

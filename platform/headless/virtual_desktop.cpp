@@ -27,43 +27,15 @@ constexpr size_t kMaxKeptPixelBytes = size_t{64} << 20;
 
 }  // namespace
 
-namespace {
-
-// Window handles of a desktop begin with its slot, above this many bits: they
-// stay within 32 bits, the width in which engines exchange handles.
-constexpr int kSlotShift = 20;
-
-std::vector<VirtualDesktop*>& LiveDesktops() {
-  static std::vector<VirtualDesktop*> desktops;
-  return desktops;
+VirtualDesktop::VirtualDesktop(VirtualClock& clock, Size screen, VirtualDisplay* display)
+    : clock_(clock),
+      screen_(screen),
+      own_display_(display ? nullptr : std::make_unique<VirtualDisplay>()),
+      display_(display ? *display : *own_display_) {
+  next_window_id_ = display_.Join(*this);
 }
 
-}  // namespace
-
-VirtualDesktop::VirtualDesktop(VirtualClock& clock, Size screen) : clock_(clock), screen_(screen) {
-  // The lowest free slot: a desktop alone in its process hands out 1, 2, 3...
-  std::vector<VirtualDesktop*>& live = LiveDesktops();
-  auto free = std::find(live.begin(), live.end(), nullptr);
-  slot_ = static_cast<size_t>(free - live.begin());
-  if (free == live.end()) live.push_back(this);
-  else *free = this;
-  next_window_id_ = (static_cast<WindowId>(slot_) << kSlotShift) + 1;
-}
-
-VirtualDesktop::~VirtualDesktop() {
-  std::vector<VirtualDesktop*>& live = LiveDesktops();
-  live[slot_] = nullptr;
-  while (!live.empty() && !live.back()) live.pop_back();
-}
-
-const std::vector<VirtualDesktop*>& VirtualDesktop::Live() { return LiveDesktops(); }
-
-VirtualDesktop* VirtualDesktop::Holding(WindowId window) {
-  const std::vector<VirtualDesktop*>& live = LiveDesktops();
-  const WindowId slot = window >> kSlotShift;
-  if (slot >= live.size() || !live[slot] || !live[slot]->Find(window)) return nullptr;
-  return live[slot];
-}
+VirtualDesktop::~VirtualDesktop() { display_.Leave(*this); }
 
 VirtualWindow* VirtualDesktop::Find(WindowId id) {
   auto found = windows_.find(id);

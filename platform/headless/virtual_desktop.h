@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/app_bars.h"
 #include "platform/application.h"
 #include "platform/headless/virtual_clock.h"
+#include "platform/headless/virtual_display.h"
 #include "platform/input_state.h"
 #include "platform/monitors.h"
 #include "platform/status_icons.h"
@@ -89,18 +91,13 @@ class VirtualDesktop : public WindowSystem,
                        public InputState,
                        public Application {
  public:
-  explicit VirtualDesktop(VirtualClock& clock, Size screen = kDefaultScreenSize);
+  // Joins the display, or a display of its own when none is given.
+  explicit VirtualDesktop(VirtualClock& clock, Size screen = kDefaultScreenSize, VirtualDisplay* display = nullptr);
   ~VirtualDesktop();
   VirtualDesktop(const VirtualDesktop&) = delete;
   VirtualDesktop& operator=(const VirtualDesktop&) = delete;
 
-  // The virtual desktops alive in this process share one space of window
-  // handles, as the programs on one display do, so that engines on two of
-  // them can find each other's windows and exchange messages. They all live on
-  // one thread.
-  static const std::vector<VirtualDesktop*>& Live();
-  // The desktop that holds the window; nullptr when none does.
-  static VirtualDesktop* Holding(WindowId window);
+  VirtualDisplay& display() { return display_; }
 
   // The frames the virtual desktop pretends to draw: caption and edges in pixels.
   static FrameExtents FrameOf(BorderStyle style);
@@ -269,9 +266,9 @@ class VirtualDesktop : public WindowSystem,
   Size screen_;
   std::map<WindowId, VirtualWindow> windows_;
   std::vector<WindowId> stacking_;  // every window, front first
-  // This desktop's place among the live ones; its window handles begin with it.
-  size_t slot_ = 0;
-  WindowId next_window_id_ = 1;
+  std::unique_ptr<VirtualDisplay> own_display_;  // when no display was given
+  VirtualDisplay& display_;
+  WindowId next_window_id_ = 1;  // the display hands out the first
   WindowId focus_ = 0;
   WindowId pointer_grab_ = 0;  // the window a pressed button belongs to
   std::string object_name_;    // what the windows are named after

@@ -4,12 +4,6 @@ namespace ixo::platform {
 
 namespace {
 
-// The window as the desktop holding it knows it; nullptr when none does.
-const VirtualWindow* Lookup(WindowId id) {
-  VirtualDesktop* holder = VirtualDesktop::Holding(id);
-  return holder ? holder->window(id) : nullptr;
-}
-
 bool HasClass(const VirtualWindow& window, std::string_view class_name) {
   // An engine window answers to the engine's class as well as to its object's.
   return class_name.empty() || window.class_name == class_name || (!window.foreign() && class_name == "ixoengine");
@@ -19,9 +13,16 @@ bool HasClass(const VirtualWindow& window, std::string_view class_name) {
 
 std::vector<VirtualDesktop*> VirtualForeignWindows::Desktops() const {
   std::vector<VirtualDesktop*> desktops{&desktop_};
-  for (VirtualDesktop* other : VirtualDesktop::Live())
-    if (other && other != &desktop_) desktops.push_back(other);
+  for (VirtualDesktop* other : desktop_.display().Desktops())
+    if (other != &desktop_) desktops.push_back(other);
   return desktops;
+}
+
+VirtualDesktop* VirtualForeignWindows::Holding(WindowId id) const { return desktop_.display().Holding(id); }
+
+const VirtualWindow* VirtualForeignWindows::Lookup(WindowId id) const {
+  VirtualDesktop* holder = Holding(id);
+  return holder ? holder->window(id) : nullptr;
 }
 
 WindowId VirtualForeignWindows::Find(std::string_view title, std::string_view class_name) {
@@ -57,7 +58,7 @@ std::string VirtualForeignWindows::Title(WindowId id) {
 
 std::optional<Rect> VirtualForeignWindows::Bounds(WindowId id) {
   if (id == kVirtualDesktopWindow) return Rect{0, 0, desktop_.ScreenSize().width, desktop_.ScreenSize().height};
-  VirtualDesktop* holder = VirtualDesktop::Holding(id);
+  VirtualDesktop* holder = Holding(id);
   if (!holder) return std::nullopt;
   Rect rect = holder->window(id)->bounds;
   const FrameExtents frame = holder->Frame(id);
@@ -80,24 +81,24 @@ WindowId VirtualForeignWindows::TopLevelAt(Point position) {
 }
 
 void VirtualForeignWindows::Activate(WindowId id) {
-  if (VirtualDesktop* holder = VirtualDesktop::Holding(id)) holder->SetForeground(id);
+  if (VirtualDesktop* holder = Holding(id)) holder->SetForeground(id);
 }
 
 void VirtualForeignWindows::Restore(WindowId id) {
-  if (VirtualDesktop* holder = VirtualDesktop::Holding(id); holder && IsMinimized(id))
+  if (VirtualDesktop* holder = Holding(id); holder && IsMinimized(id))
     holder->SetState(id, WindowState::kNormal);
 }
 
 void VirtualForeignWindows::RequestClose(WindowId id) {
-  if (VirtualDesktop* holder = VirtualDesktop::Holding(id)) holder->PostCloseRequest(id);
+  if (VirtualDesktop* holder = Holding(id)) holder->PostCloseRequest(id);
 }
 
 void VirtualForeignWindows::Post(WindowId id, uint32_t number, uint32_t first, uint32_t second) {
-  if (VirtualDesktop* holder = VirtualDesktop::Holding(id)) holder->PostPrivateMessage(id, number, first, second);
+  if (VirtualDesktop* holder = Holding(id)) holder->PostPrivateMessage(id, number, first, second);
 }
 
 void VirtualForeignWindows::Send(WindowId id, uint32_t number, uint32_t first, uint32_t second) {
-  if (VirtualDesktop* holder = VirtualDesktop::Holding(id)) holder->SendPrivateMessage(id, number, first, second);
+  if (VirtualDesktop* holder = Holding(id)) holder->SendPrivateMessage(id, number, first, second);
 }
 
 }  // namespace ixo::platform

@@ -1,6 +1,6 @@
-// Every window of the virtual desktops alive in this process, seen as a script
-// sees other programs' windows: the engine's own, the windows of engines on
-// other virtual desktops (two engines of one test talk to each other through
+// Every window of the virtual desktops of one display, seen as a script sees
+// other programs' windows: the engine's own, the windows of engines on other
+// desktops of the display (two engines of one test talk to each other through
 // them), and the foreign windows a test opened.
 #pragma once
 
@@ -36,8 +36,10 @@ class VirtualForeignWindows : public ForeignWindows {
   void Send(WindowId window, uint32_t number, uint32_t first, uint32_t second) override;
 
  private:
-  // Every live desktop, this one first.
+  // Every desktop of the display, this one first.
   std::vector<VirtualDesktop*> Desktops() const;
+  VirtualDesktop* Holding(WindowId window) const;
+  const VirtualWindow* Lookup(WindowId window) const;
 
   VirtualDesktop& desktop_;
 };

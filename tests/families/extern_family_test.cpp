@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "families/families.h"
 #include "interp/event_runner.h"
 #include "interp/script_loader.h"
 #include "interp/variables.h"
@@ -25,10 +26,11 @@ constexpr const char* kEmptyHandlers =
     "event.extern:received()\nevent.end()\nevent.extern:received:num()\nevent.end()\n"
     "event.unload()\nevent.end()\nevent.terminate()\nevent.end()\n";
 
-// Another engine beside the test's own, on a virtual desktop of its own.
+// Another engine beside the test's own, on a virtual desktop of the same display.
 class PeerEngine {
  public:
-  PeerEngine() : runner_(out_, err_) {
+  explicit PeerEngine(platform::VirtualDisplay& display)
+      : runner_(out_, err_, StandardFamilies(), platform::kDefaultScreenSize, &display) {
     runner_.set_settings(settings_);
     runner_.set_semaphores(semaphores_);
     runner_.engine().hooks.on_event_started = [this](const std::string& name, int) { events_.push_back(name); };
@@ -77,7 +79,7 @@ class ExternFamilyTest : public WindowTest {
 };
 
 TEST_F(ExternFamilyTest, ATextOfEveryByteValueArrivesWholeWithOneEvent) {
-  PeerEngine receiver;
+  PeerEngine receiver{display()};
   std::string text;
   for (int c = 1; c <= 255; ++c) text.push_back(static_cast<char>(c));
   SendText(receiver.handle(), text);
@@ -89,8 +91,8 @@ TEST_F(ExternFamilyTest, ATextOfEveryByteValueArrivesWholeWithOneEvent) {
 }
 
 TEST_F(ExternFamilyTest, AnOpenTransferIgnoresOtherSenders) {
-  PeerEngine receiver;
-  PeerEngine intruder;
+  PeerEngine receiver{display()};
+  PeerEngine intruder{display()};
   const std::string to = receiver.handle();
   Extern({"sendstart"}, {to});
   Extern({"send"}, {to, "104"});  // h
@@ -107,7 +109,7 @@ TEST_F(ExternFamilyTest, AnOpenTransferIgnoresOtherSenders) {
 }
 
 TEST_F(ExternFamilyTest, NumbersAreCutToSixteenBits) {
-  PeerEngine receiver;
+  PeerEngine receiver{display()};
   Extern({"sendnum"}, {receiver.handle(), "1", "2", "3", "70000"});
   receiver.Run();
   EXPECT_EQ(receiver.events(), (Events{"extern:received:num"}));
@@ -117,7 +119,7 @@ TEST_F(ExternFamilyTest, NumbersAreCutToSixteenBits) {
 }
 
 TEST_F(ExternFamilyTest, ASentMessageIsHandledBeforeTheSenderGoesOn) {
-  PeerEngine receiver;
+  PeerEngine receiver{display()};
   const std::string numbers = std::to_string(platform::PrivateMessageNumber(platform::PrivateMessage::kExternNumbers));
   Extern({"sendmessage"}, {receiver.handle(), numbers, std::to_string(7 | 8 << 16), "9"});
   EXPECT_EQ(receiver.receiver().numbers, (std::array<uint16_t, 4>{7, 8, 9, 0})) << "without the receiver's loop";
@@ -128,7 +130,7 @@ TEST_F(ExternFamilyTest, ASentMessageIsHandledBeforeTheSenderGoesOn) {
 }
 
 TEST_F(ExternFamilyTest, EndTaskEndsTheOtherEngineWithoutItsEvents) {
-  PeerEngine other;
+  PeerEngine other{display()};
   const std::string handle = other.handle();
   EXPECT_EQ(Extern({"endtask"}, {handle}), "");
   other.Run();

@@ -50,7 +50,7 @@ const FamilyTable& TestFamilies() {
 
 }  // namespace
 
-ScriptTest::ScriptTest() : runner_(out_, err_, TestFamilies()) {
+ScriptTest::ScriptTest() : runner_(out_, err_, TestFamilies(), platform::kDefaultScreenSize, &display_) {
   runner_.set_settings(settings_);
   runner_.set_semaphores(semaphores_);
   // The suites run once more with the line cache off: both ways must pass them.

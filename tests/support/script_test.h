@@ -36,6 +36,8 @@ class ScriptTest : public testing::Test {
   system::MemorySettingsStore& settings() { return settings_; }
   // The named semaphores, in memory: counts the engines of this test alone.
   platform::MemoryNamedSemaphores& semaphores() { return semaphores_; }
+  // The display of the engine's virtual desktop, for other engines of the test to join.
+  platform::VirtualDisplay& display() { return display_; }
 
   // Assembles the source and loads it; the test fails on a source error.
   void Load(const std::string& source);
@@ -63,6 +65,7 @@ class ScriptTest : public testing::Test {
   std::ostringstream err_;
   system::MemorySettingsStore settings_;
   platform::MemoryNamedSemaphores semaphores_;
+  platform::VirtualDisplay display_;
   HeadlessRunner runner_;
   std::vector<std::string> reports_;
   std::vector<std::string> events_;
