@@ -9,6 +9,7 @@
 #include "install/user_folders.h"
 #include "platform/posix/command_line_words.h"
 #include "platform/posix/host_path.h"
+#include "platform/posix/posix_shell.h"
 
 namespace ixo::shortcut_commands {
 
@@ -54,6 +55,8 @@ bool IsPackage(const std::string& host_path) {
 }
 
 std::vector<std::string> ShortcutCommand(Engine& engine, const std::string& target, const std::string& arguments) {
+  // An address ("https://...", "mailto:...") opens in the desktop's application for it.
+  if (platform::IsAddressWithScheme(target)) return {kOpener, WindowsTextToUtf8(target)};
   // A bare name is a file when the working folder holds one, else a program on PATH.
   std::string program = WindowsTextToUtf8(target);
   std::error_code error;

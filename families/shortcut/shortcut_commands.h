@@ -19,8 +19,9 @@ bool LooksLikePath(const std::string& script_text);
 
 // The command the shortcut starts, in UTF-8 words: a package runs in the
 // engine, a program (or a name to find on PATH) runs itself, any other file
-// (a document, a folder) opens with xdg-open, which takes no arguments. The
-// arguments are split as a command line is (platform/posix/command_line_words.h).
+// (a document, a folder) or an address opens with xdg-open, which takes no
+// arguments. The arguments are split as a command line is
+// (platform/posix/command_line_words.h).
 std::vector<std::string> ShortcutCommand(Engine& engine, const std::string& target, const std::string& arguments);
 
 // Whether the target is a package the engine runs (".ixo", ".ixe").

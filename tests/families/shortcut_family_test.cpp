@@ -123,6 +123,7 @@ TEST_F(ShortcutFamilyTest, TheTargetDecidesWhatTheEntryStarts) {
       {w + "\\READ ME.txt", "ignored", "xdg-open \"" + w + "/read me.txt\""},
       {w + "/tool", "-v 2", w + "/tool -v 2"},
       {"xterm", "-e top", "xterm -e top"},
+      {"https://example.org/a b?x=1&y=%41", "", "xdg-open \"https://example.org/a b?x=1&y=%%41\""},
       {w + "/not yet there", "", "\"" + w + "/not yet there\""},
   };
   for (const Case& c : cases) {
