@@ -61,8 +61,10 @@ std::vector<SeededKey> SeededValues(const platform::Environment& environment, st
   shell.values.push_back(Folder("Fonts", user.data / "fonts"));
 
   const fs::path program_files = home / ".local" / "opt";
-  SeededKey programs{system::Root::kLocalMachine, kWindowsVersionKey,
-                     {Folder("ProgramFilesDir", program_files), Folder("CommonFilesDir", program_files / "Common Files")}};
+  SeededKey programs{
+      system::Root::kLocalMachine,
+      kWindowsVersionKey,
+      {Folder("ProgramFilesDir", program_files), Folder("CommonFilesDir", program_files / "Common Files")}};
 
   // The version the system family answers for ("system os" is 5.1).
   SeededKey version{system::Root::kLocalMachine, kSystemVersionKey,

@@ -35,7 +35,8 @@ std::string EscapedValue(const std::string& text) {
 Expected<std::string> ExecWord(const std::string& word) {
   if (word.empty()) return std::string("\"\"");
   Expected<std::string> quoted = DesktopExecArgument(word);
-  if (!quoted) return Fail("the command word \"" + word + "\" holds a control character, which a shortcut cannot carry");
+  if (!quoted)
+    return Fail("the command word \"" + word + "\" holds a control character, which a shortcut cannot carry");
   return quoted;
 }
 

@@ -23,7 +23,8 @@ Result ReadCommand(Engine& engine) {
   const std::string& fallback = engine.slots.P(3);
   system::SettingsStore* store = SeededSettings(engine);
   if (!store || !OpenCreating(*store, engine)) return fallback;
-  Expected<std::optional<system::SettingsValue>> value = store->ReadValue(RootOf(engine), engine.slots.P(1), engine.slots.P(2));
+  Expected<std::optional<system::SettingsValue>> value =
+      store->ReadValue(RootOf(engine), engine.slots.P(1), engine.slots.P(2));
   return value && *value ? ValueText(**value) : fallback;
 }
 

@@ -20,7 +20,8 @@ Result LoadCommand(Engine& engine) {
   const std::string& fallback = engine.slots.P(3);
   system::SettingsStore* store = SeededSettings(engine);
   if (!store) return fallback;
-  Expected<std::optional<system::SettingsValue>> value = store->ReadValue(kUserTree, KeyOfCommand(engine), engine.slots.P(2));
+  Expected<std::optional<system::SettingsValue>> value =
+      store->ReadValue(kUserTree, KeyOfCommand(engine), engine.slots.P(2));
   return value && *value ? ValueText(**value) : fallback;
 }
 

@@ -139,7 +139,8 @@ TEST_F(PathFamilyTest, SeedingWithoutUserDirsGivesTheDefaultsAndTheSystemsValues
   EXPECT_EQ(ShellFolder("Desktop"), h + "/Desktop");
   EXPECT_EQ(ShellFolder("Personal"), h + "/Documents");
   EXPECT_EQ(ShellFolder("Local AppData"), h + "/.local/share");
-  EXPECT_EQ(Answer({"reg", "read", "local_machine"}, {"Software\\Microsoft\\Windows\\CurrentVersion", "CommonFilesDir", ""}),
+  const char* kWindowsVersion = "Software\\Microsoft\\Windows\\CurrentVersion";
+  EXPECT_EQ(Answer({"reg", "read", "local_machine"}, {kWindowsVersion, "CommonFilesDir", ""}),
             h + "/.local/opt/Common Files");
   const char* kVersion = "Software\\Microsoft\\Windows NT\\CurrentVersion";
   EXPECT_EQ(Answer({"reg", "read", "local_machine"}, {kVersion, "CurrentVersion", ""}), "5.1");

@@ -51,7 +51,8 @@ class ShortcutFamilyTest : public UserFoldersTest {
                      const std::string& icon = "", const std::string& arguments = "") {
     return Answer({"shortcut", "create"}, {file, target, description, icon, arguments});
   }
-  void MakeFile(const fs::path& file, const std::string& text, fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
+  void MakeFile(const fs::path& file, const std::string& text,
+                fs::perms perms = fs::perms::owner_read | fs::perms::owner_write) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
     fs::permissions(file, perms);
@@ -86,7 +87,8 @@ TEST_F(ShortcutFamilyTest, AShortcutInTheProgramsFolderIsAValidExecutableDesktop
   EXPECT_EQ(KeyOf(entry, "Icon"), (work() / "ball.png").string());
   EXPECT_TRUE(reports().empty()) << AllReports();
 
-  if (!HasProgram("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed";
+  if (!HasProgram("desktop-file-validate"))
+    GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed";
   EXPECT_EQ(std::system(("desktop-file-validate '" + file.string() + "'").c_str()), 0) << entry;
 }
 
