@@ -46,6 +46,7 @@ int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
       .file_dialogs = host->file_dialogs,
       .clipboard = host->clipboard,
       .shell = &shell,
+      .foreign_windows = host->foreign_windows,
   };
   Engine engine(services, StandardFamilies());
   EngineWindows& windows = PrepareEngine(engine, err);

@@ -41,6 +41,7 @@ HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, const Famil
       .file_dialogs = &file_dialogs_,
       .clipboard = &clipboard_,
       .shell = &shell_,
+      .foreign_windows = &foreign_windows_,
   };
   engine_ = std::make_unique<Engine>(services, families);
   windows_ = &PrepareEngine(*engine_, err);

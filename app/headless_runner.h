@@ -19,6 +19,7 @@
 #include "platform/headless/memory_clipboard.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/headless/virtual_desktop.h"
+#include "platform/headless/virtual_foreign_windows.h"
 #include "platform/posix/posix_shell.h"
 #include "platform/posix/spawn_process_starter.h"
 #include "windows/engine_windows.h"
@@ -69,6 +70,7 @@ class HeadlessRunner {
   platform::HeadlessFileDialogs file_dialogs_;
   platform::VirtualClock clock_;
   platform::VirtualDesktop desktop_;
+  platform::VirtualForeignWindows foreign_windows_{desktop_};
   // A restarted run stays headless.
   platform::SpawnProcessStarter process_starter_{{"--headless"}};
   SystemServices system_;

@@ -44,7 +44,7 @@
   RESERVED("inet")                                                                                           \
   RESERVED("udp")                                                                                            \
   RESERVED("ftp")                                                                                            \
-  RESERVED("extern")                                                                                         \
+  FAMILY("extern", ExternFamily)   /* other programs' windows; texts and numbers between engines */          \
   FAMILY("app", AppFamily)         /* the object as an application; the engine's version and installation */ \
   FAMILY("system", SystemFamily)   /* the machine, the shell, message boxes, the clipboard, start-up switches */ \
   FAMILY("ixe", IxoFamily)         /* packages: build, read headers, extract; the current header */          \

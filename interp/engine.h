@@ -27,6 +27,7 @@
 #include "platform/environment.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_system.h"
+#include "platform/foreign_windows.h"
 #include "platform/input_state.h"
 #include "platform/message_box.h"
 #include "platform/monitors.h"
@@ -85,6 +86,9 @@ struct PlatformServices {
   // Opening files, folders and addresses, printing, running programs; none:
   // nothing is started and the shell's "not found" answer is given.
   platform::Shell* shell = nullptr;
+  // Every top-level window of the desktop, other programs' too; none: no window
+  // is found and messages to other engines go nowhere.
+  platform::ForeignWindows* foreign_windows = nullptr;
 };
 
 // Where the interpreter reaches out to subsystems built on top of it.

@@ -3,6 +3,7 @@
 #include "interp/engine.h"
 #include "platform/status_icons.h"
 #include "windows/engine_windows.h"
+#include "windows/extern_receiver.h"
 #include "windows/poll_tick.h"
 #include "windows/window_events.h"
 
@@ -68,8 +69,14 @@ void HandlePrivateMessage(EngineWindows& windows, int index, uint32_t number, ui
       EngineShutdown(windows, false);
       break;
     case platform::PrivateMessage::kExternText:
+      // Only the low 32 bits travel between engines.
+      if (ReceiveTextStep(ExternReceiverOf(windows.engine), static_cast<uint32_t>(first),
+                          static_cast<uint32_t>(second)) == TextStep::kFinished)
+        RaiseEvent(windows.engine, "extern:received", false, 0, false);
+      break;
     case platform::PrivateMessage::kExternNumbers:
-      // Received by the extern family's receiver once it exists.
+      ReceiveNumbers(ExternReceiverOf(windows.engine), static_cast<uint32_t>(first), static_cast<uint32_t>(second));
+      RaiseEvent(windows.engine, "extern:received:num", false, 0, false);
       break;
   }
 }

@@ -8,6 +8,7 @@
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/gtk_file_dialogs.h"
 #include "platform/desktop/gtk_message_box.h"
+#include "platform/desktop/x11_foreign_windows.h"
 
 namespace ixo::platform {
 
@@ -31,6 +32,7 @@ class GtkDesktopHost : public DesktopHost {
     app_bars = desktop_services;
     clipboard = &clipboard_;
     file_dialogs = &file_dialogs_;
+    foreign_windows = &foreign_windows_;
   }
 
  private:
@@ -38,6 +40,7 @@ class GtkDesktopHost : public DesktopHost {
   GtkMessageBox message_box_;
   DesktopClipboard clipboard_;
   GtkFileDialogs file_dialogs_;
+  X11ForeignWindows foreign_windows_{*desktop_};
 };
 
 }  // namespace

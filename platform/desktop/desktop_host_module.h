@@ -12,6 +12,7 @@
 #include "platform/clipboard.h"
 #include "platform/desktop_host_module_places.h"
 #include "platform/file_dialogs.h"
+#include "platform/foreign_windows.h"
 #include "platform/input_state.h"
 #include "platform/message_box.h"
 #include "platform/monitors.h"
@@ -43,6 +44,7 @@ class DesktopHost {
   AppBars* app_bars = nullptr;
   Clipboard* clipboard = nullptr;
   FileDialogs* file_dialogs = nullptr;
+  ForeignWindows* foreign_windows = nullptr;
 };
 
 // The entry point: opens the display and returns the host, which the caller

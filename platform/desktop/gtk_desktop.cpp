@@ -289,20 +289,39 @@ gboolean OnWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
   return FALSE;
 }
 
+// Tells the sender of a message that it has been handled.
+void AnswerSentMessage(Display* display, unsigned long reply_window, uint64_t serial) {
+  XEvent answer{};
+  answer.xclient.type = ClientMessage;
+  answer.xclient.window = reply_window;
+  answer.xclient.message_type = gdk_x11_get_xatom_by_name("_IXO_MESSAGE_DONE");
+  answer.xclient.format = 32;
+  answer.xclient.data.l[0] = static_cast<long>(serial);
+  gdk_x11_display_error_trap_push(gdk_display_get_default());
+  XSendEvent(display, reply_window, False, NoEventMask, &answer);
+  XFlush(display);
+  gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+}
+
 GdkFilterReturn OnXEvent(GdkXEvent* native_event, GdkEvent*, gpointer data) {
   Native* window = static_cast<Native*>(data);
   XEvent* event = static_cast<XEvent*>(native_event);
   if (event->type != ClientMessage) return GDK_FILTER_CONTINUE;
   const XClientMessageEvent& message = event->xclient;
-  if (message.format != 32 || message.message_type != gdk_x11_get_xatom_by_name("_IXO_MESSAGE"))
+  const bool sent = message.message_type == gdk_x11_get_xatom_by_name("_IXO_MESSAGE_SEND");
+  if (message.format != 32 || (!sent && message.message_type != gdk_x11_get_xatom_by_name("_IXO_MESSAGE")))
     return GDK_FILTER_CONTINUE;
-  // Each 32-bit item travels in a long; the two words are split in halves.
+  // Each 32-bit item travels in a long. A posted message splits its two words
+  // in halves; a sent one has 32-bit words, then where and what to answer.
   const auto item = [&](int index) { return static_cast<uint64_t>(static_cast<uint32_t>(message.data.l[index])); };
   const uint32_t number = static_cast<uint32_t>(item(0));
-  const uint64_t first = item(1) | item(2) << 32;
-  const uint64_t second = item(3) | item(4) << 32;
+  const uint64_t first = sent ? item(1) : item(1) | item(2) << 32;
+  const uint64_t second = sent ? item(2) : item(3) | item(4) << 32;
   WindowListener* listener = window->listener;
-  window->desktop->Dispatch([&] { listener->OnPrivateMessage(number, first, second); });
+  GtkDesktop* desktop = window->desktop;
+  // The message may end the window: nothing of it is used afterwards.
+  desktop->Dispatch([&] { listener->OnPrivateMessage(number, first, second); });
+  if (sent) AnswerSentMessage(message.display, static_cast<unsigned long>(message.data.l[3]), item(4));
   return GDK_FILTER_REMOVE;
 }
 
@@ -448,6 +467,10 @@ WindowId GtkDesktop::CreateWindow(WindowListener& listener) {
   GdkWindow* gdk_window = gtk_widget_get_window(widget);
   gdk_window_add_filter(gdk_window, OnXEvent, raw);
   window->id = gdk_x11_window_get_xid(gdk_window);
+  // Senders of messages wait for the answer of windows that say they give one.
+  const long answers = 1;
+  XChangeProperty(display_, window->id, XInternAtom(display_, "_IXO_MESSAGES", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&answers), 1);
   WindowId id = window->id;
   windows_[id] = std::move(window);
   return id;
@@ -608,6 +631,14 @@ WindowHit GtkDesktop::WindowAt(Point position) {
     parent = child;
   }
   return hit;
+}
+
+bool GtkDesktop::DeliverNow(WindowId id, uint32_t number, uint64_t first, uint64_t second) {
+  NativeWindow* window = Find(id);
+  if (!window) return false;
+  WindowListener* listener = window->listener;
+  Dispatch([&] { listener->OnPrivateMessage(number, first, second); });
+  return true;
 }
 
 void GtkDesktop::PostPrivateMessage(WindowId window, uint32_t number, uint64_t first, uint64_t second) {

@@ -146,6 +146,11 @@ class GtkDesktop : public WindowSystem,
   // on a busy machine).
   void DispatchKeyDown(WindowListener& listener, int virtual_key);
   ApplicationListener* listener() const { return listener_; }
+  _XDisplay* display() const { return display_; }
+  bool Owns(WindowId window) const { return windows_.contains(window); }
+  // Hands a private message to one of this desktop's windows at once; false
+  // when the window is not one of them.
+  bool DeliverNow(WindowId window, uint32_t number, uint64_t first, uint64_t second);
   // Called by the windows' focus notifications to tell the application.
   void UpdateApplicationActivation();
   // One call of idle processing; true when it wants to be called again at once.

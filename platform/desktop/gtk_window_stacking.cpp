@@ -17,51 +17,11 @@
 #include "platform/desktop/device_pixels.h"
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/native_window.h"
+#include "platform/desktop/x11_client_windows.h"
 
 namespace ixo::platform {
 
 namespace {
-
-// A window's title as UTF-8: _NET_WM_NAME, or WM_NAME in whatever encoding it has.
-std::optional<std::string> TitleOf(Display* display, ::Window window) {
-  Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, remaining = 0;
-  unsigned char* data = nullptr;
-  std::optional<std::string> title;
-  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 4096, False, utf8, &type,
-                         &format, &count, &remaining, &data) == Success &&
-      data && type == utf8 && format == 8)
-    title = std::string(reinterpret_cast<const char*>(data), count);
-  if (data) XFree(data);
-  if (title) return title;
-  XTextProperty text{};
-  if (!XGetWMName(display, window, &text)) return std::nullopt;
-  char** list = nullptr;
-  int items = 0;
-  if (Xutf8TextPropertyToTextList(display, &text, &list, &items) >= Success && list && items > 0) title = list[0];
-  if (list) XFreeStringList(list);
-  if (text.value) XFree(text.value);
-  return title;
-}
-
-// The top-level client windows of the screen, the topmost first.
-std::vector<::Window> ClientWindows(Display* display) {
-  ::Window root = DefaultRootWindow(display);
-  std::vector<unsigned long> clients = CardinalProperty(display, root, "_NET_CLIENT_LIST_STACKING", XA_WINDOW);
-  if (clients.empty()) clients = CardinalProperty(display, root, "_NET_CLIENT_LIST", XA_WINDOW);
-  if (clients.empty()) {
-    // No window manager lists them: the root's own children are the top-level windows.
-    ::Window parent = 0, unused = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, root, &unused, &parent, &children, &count) && children)
-      clients.assign(children, children + count);
-    if (children) XFree(children);
-  }
-  return {clients.rbegin(), clients.rend()};
-}
 
 // Waits a little for the window manager to let go of a window that was just
 // withdrawn (it takes WM_STATE away then). A bound, not a timing: when the

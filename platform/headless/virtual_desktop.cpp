@@ -27,7 +27,43 @@ constexpr size_t kMaxKeptPixelBytes = size_t{64} << 20;
 
 }  // namespace
 
-VirtualDesktop::VirtualDesktop(VirtualClock& clock, Size screen) : clock_(clock), screen_(screen) {}
+namespace {
+
+// Window handles of a desktop begin with its slot, above this many bits: they
+// stay within 32 bits, the width in which engines exchange handles.
+constexpr int kSlotShift = 20;
+
+std::vector<VirtualDesktop*>& LiveDesktops() {
+  static std::vector<VirtualDesktop*> desktops;
+  return desktops;
+}
+
+}  // namespace
+
+VirtualDesktop::VirtualDesktop(VirtualClock& clock, Size screen) : clock_(clock), screen_(screen) {
+  // The lowest free slot: a desktop alone in its process hands out 1, 2, 3...
+  std::vector<VirtualDesktop*>& live = LiveDesktops();
+  auto free = std::find(live.begin(), live.end(), nullptr);
+  slot_ = static_cast<size_t>(free - live.begin());
+  if (free == live.end()) live.push_back(this);
+  else *free = this;
+  next_window_id_ = (static_cast<WindowId>(slot_) << kSlotShift) + 1;
+}
+
+VirtualDesktop::~VirtualDesktop() {
+  std::vector<VirtualDesktop*>& live = LiveDesktops();
+  live[slot_] = nullptr;
+  while (!live.empty() && !live.back()) live.pop_back();
+}
+
+const std::vector<VirtualDesktop*>& VirtualDesktop::Live() { return LiveDesktops(); }
+
+VirtualDesktop* VirtualDesktop::Holding(WindowId window) {
+  const std::vector<VirtualDesktop*>& live = LiveDesktops();
+  const WindowId slot = window >> kSlotShift;
+  if (slot >= live.size() || !live[slot] || !live[slot]->Find(window)) return nullptr;
+  return live[slot];
+}
 
 VirtualWindow* VirtualDesktop::Find(WindowId id) {
   auto found = windows_.find(id);
@@ -44,7 +80,23 @@ WindowId VirtualDesktop::CreateWindow(WindowListener& listener) {
   VirtualWindow& window = windows_[id];
   window.id = id;
   window.listener = &listener;
+  window.class_name = object_name_.empty() ? "ixoengine" : object_name_;
   stacking_.push_back(id);
+  return id;
+}
+
+WindowId VirtualDesktop::OpenForeignWindow(const ForeignWindowSpec& spec) {
+  WindowId id = next_window_id_++;
+  VirtualWindow& window = windows_[id];
+  window.id = id;
+  window.title = spec.title;
+  window.class_name = spec.class_name;
+  window.program_file = spec.program_file;
+  window.bounds = WithinWindowExtents(spec.bounds);
+  window.border = BorderStyle::kSizeable;
+  window.visible = true;
+  stacking_.push_back(id);
+  BringToFront(id);
   return id;
 }
 
@@ -101,6 +153,7 @@ void VirtualDesktop::SetBounds(WindowId id, Rect bounds) {
   }
   // The window system reports moves and sizes while the call is made.
   WindowListener* listener = window->listener;
+  if (!listener) return;
   if (before.left != bounds.left || before.top != bounds.top) listener->OnMoved();
   if (Find(id) && (before.width != bounds.width || before.height != bounds.height)) listener->OnResized();
 }
@@ -184,7 +237,8 @@ WindowHit VirtualDesktop::WindowAt(Point position) {
   }
   for (WindowId id : stacking_) {
     const VirtualWindow& window = windows_.at(id);
-    if (!window.parent && Takes(window, position)) return {id, true, false};
+    // Another program's window in front hides the engine's behind it.
+    if (!window.parent && Takes(window, position)) return window.foreign() ? WindowHit{} : WindowHit{id, true, false};
   }
   return {};
 }
@@ -223,7 +277,8 @@ Point VirtualDesktop::ClientPosition(const VirtualWindow& window) const {
 template <typename Deliver>
 void VirtualDesktop::DeliverToWindow(WindowId id, Deliver deliver) {
   VirtualWindow* window = Find(id);
-  if (!window) return;
+  // Another program's window hears nothing of the engine's.
+  if (!window || window->foreign()) return;
   try {
     deliver(*window);
   } catch (const std::exception& error) {
@@ -283,6 +338,12 @@ void VirtualDesktop::RequestClose(WindowId id) {
   SettleAfterInput();
 }
 
+void VirtualDesktop::PostCloseRequest(WindowId id) { posted_.push_back({id, 0, 0, 0, true}); }
+
+void VirtualDesktop::SendPrivateMessage(WindowId id, uint32_t number, uint64_t first, uint64_t second) {
+  DeliverToWindow(id, [&](VirtualWindow& w) { w.listener->OnPrivateMessage(number, first, second); });
+}
+
 void VirtualDesktop::SendActivation(WindowId id, bool active) {
   DeliverToWindow(id, [&](VirtualWindow& w) { w.listener->OnActivation(active); });
   SettleAfterInput();
@@ -300,9 +361,16 @@ bool VirtualDesktop::DispatchPending() {
   while (!posted_.empty()) {
     PostedMessage message = posted_.front();
     posted_.pop_front();
-    DeliverToWindow(message.window, [&](VirtualWindow& w) {
-      w.listener->OnPrivateMessage(message.number, message.first, message.second);
-    });
+    const VirtualWindow* target = window(message.window);
+    if (message.close_request && target && target->foreign()) {
+      DestroyWindow(message.window);
+    } else if (message.close_request) {
+      DeliverToWindow(message.window, [](VirtualWindow& w) { w.listener->OnCloseRequest(); });
+    } else {
+      DeliverToWindow(message.window, [&](VirtualWindow& w) {
+        w.listener->OnPrivateMessage(message.number, message.first, message.second);
+      });
+    }
     any = true;
   }
   while (!paint_pending_.empty()) {

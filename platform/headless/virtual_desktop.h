@@ -40,7 +40,7 @@ inline constexpr uint64_t kInputSettleMs = 100;
 
 struct VirtualWindow {
   WindowId id = 0;
-  WindowListener* listener = nullptr;
+  WindowListener* listener = nullptr;  // none for another program's window
   Rect bounds;
   bool visible = false;
   WindowStyle style;
@@ -49,6 +49,11 @@ struct VirtualWindow {
   std::vector<uint8_t> pixels;
 
   std::string title;
+  // What the desktop knows of the program that shows the window: its class
+  // (the object's name for an engine window) and its program file (empty for
+  // an engine window).
+  std::string class_name;
+  std::string program_file;
   std::string tooltip;
   Size icon_size;
   BorderStyle border = BorderStyle::kNone;
@@ -61,6 +66,16 @@ struct VirtualWindow {
   std::optional<StatusIconContent> status_icon;  // its pixels are not kept
   std::optional<Rect> app_bar;  // the reserved strip, once set
   bool app_bar_registered = false;
+
+  bool foreign() const { return listener == nullptr; }
+};
+
+// A window of another program, as a test puts one on the virtual desktop.
+struct ForeignWindowSpec {
+  std::string title;
+  std::string class_name;
+  std::string program_file;
+  Rect bounds;
 };
 
 class VirtualDesktop : public WindowSystem,
@@ -75,6 +90,17 @@ class VirtualDesktop : public WindowSystem,
                        public Application {
  public:
   explicit VirtualDesktop(VirtualClock& clock, Size screen = kDefaultScreenSize);
+  ~VirtualDesktop();
+  VirtualDesktop(const VirtualDesktop&) = delete;
+  VirtualDesktop& operator=(const VirtualDesktop&) = delete;
+
+  // The virtual desktops alive in this process share one space of window
+  // handles, as the programs on one display do, so that engines on two of
+  // them can find each other's windows and exchange messages. They all live on
+  // one thread.
+  static const std::vector<VirtualDesktop*>& Live();
+  // The desktop that holds the window; nullptr when none does.
+  static VirtualDesktop* Holding(WindowId window);
 
   // The frames the virtual desktop pretends to draw: caption and edges in pixels.
   static FrameExtents FrameOf(BorderStyle style);
@@ -181,6 +207,13 @@ class VirtualDesktop : public WindowSystem,
   void ReleaseKey(int virtual_key);
   // Notifications from the window manager and the session.
   void RequestClose(WindowId window);
+  // The window manager's close request, delivered when the loop next runs.
+  // Another program's window obeys: it goes.
+  void PostCloseRequest(WindowId window);
+  // A private message handled before the call returns.
+  void SendPrivateMessage(WindowId window, uint32_t number, uint64_t first, uint64_t second);
+  // Puts another program's window on the desktop, shown and in front.
+  WindowId OpenForeignWindow(const ForeignWindowSpec& spec);
   void SendActivation(WindowId window, bool active);
   ApplicationListener* application_listener() const { return application_listener_; }
 
@@ -189,6 +222,8 @@ class VirtualDesktop : public WindowSystem,
   const std::string& object_name() const { return object_name_; }
   // Visible windows, front first.
   std::vector<WindowId> StackingOrder() const;
+  // Every window, shown or not, front first.
+  const std::vector<WindowId>& AllWindows() const { return stacking_; }
   VirtualClock& clock() { return clock_; }
   size_t timer_count() const { return timers_.size(); }
   // How many timer ticks have run: the headless measure of what idling costs.
@@ -205,6 +240,7 @@ class VirtualDesktop : public WindowSystem,
     uint32_t number;
     uint64_t first;
     uint64_t second;
+    bool close_request = false;  // the window manager's, not a private message
   };
 
   VirtualWindow* Find(WindowId id);
@@ -233,6 +269,8 @@ class VirtualDesktop : public WindowSystem,
   Size screen_;
   std::map<WindowId, VirtualWindow> windows_;
   std::vector<WindowId> stacking_;  // every window, front first
+  // This desktop's place among the live ones; its window handles begin with it.
+  size_t slot_ = 0;
   WindowId next_window_id_ = 1;
   WindowId focus_ = 0;
   WindowId pointer_grab_ = 0;  // the window a pressed button belongs to

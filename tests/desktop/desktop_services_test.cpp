@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <gdk/gdkx.h>
+#include <unistd.h>
 #include <gtk/gtk.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,15 +16,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <set>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/desktop/gtk_desktop.h"
+#include "platform/desktop/x11_foreign_windows.h"
 
 namespace ixo::platform {
 namespace {
@@ -388,6 +392,116 @@ TEST_F(DesktopServicesTest, FindByTitleFindsExactTitlesOfAnyProgram) {
       {"", 0},
   };
   for (const auto& [title, expected] : table) EXPECT_EQ(desktop_->FindByTitle(title), expected) << title;
+}
+
+TEST_F(DesktopServicesTest, HandlesThatAreNoWindowsAnswerNothingAndEndNothing) {
+  X11ForeignWindows windows(*desktop_);
+  Display* other = other_display();
+  ASSERT_NE(other, nullptr);
+  const ::Window gone = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
+  XDestroyWindow(other, gone);
+  XSync(other, False);
+  for (WindowId handle : {WindowId{gone}, WindowId{1}, WindowId{0x1FFFFFF0}, WindowId{0xFFFFFFFF}}) {
+    SCOPED_TRACE(handle);
+    EXPECT_FALSE(windows.Exists(handle));
+    EXPECT_FALSE(windows.IsVisible(handle));
+    EXPECT_FALSE(windows.IsEnabled(handle));
+    EXPECT_FALSE(windows.IsMinimized(handle));
+    EXPECT_EQ(windows.Title(handle), "");
+    EXPECT_EQ(windows.Bounds(handle), std::nullopt);
+    EXPECT_EQ(windows.ProgramFile(handle), "");
+    // Each of these meets an X error on a window that is gone; none may end the program.
+    windows.Activate(handle);
+    windows.Restore(handle);
+    windows.RequestClose(handle);
+    windows.Post(handle, PrivateMessageNumber(PrivateMessage::kExternNumbers), 1, 2);
+    windows.Send(handle, PrivateMessageNumber(PrivateMessage::kExternNumbers), 1, 2);
+  }
+  Settle();
+}
+
+TEST_F(DesktopServicesTest, ForeignWindowsAreFoundByTitleAndClassAndLookedAt) {
+  X11ForeignWindows windows(*desktop_);
+  Display* other = other_display();
+  ASSERT_NE(other, nullptr);
+  ::Window notes = XCreateSimpleWindow(other, DefaultRootWindow(other), 600, 50, 80, 40, 0, 0, 0);
+  foreign_.push_back(notes);
+  XStoreName(other, notes, "Notes");
+  XClassHint names{const_cast<char*>("notes"), const_cast<char*>("Editor")};
+  XSetClassHint(other, notes, &names);
+  const long pid = getpid();
+  XChangeProperty(other, notes, XInternAtom(other, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  XMapWindow(other, notes);
+  XSync(other, False);
+  ASSERT_TRUE(WaitFor([&] { return windows.IsVisible(notes) && windows.Find("Notes", "") == notes; }));
+
+  const std::vector<std::pair<std::string, WindowId>> classes{
+      {"", notes}, {"notes", notes}, {"Editor", notes}, {"editor", 0}, {"ixoengine", 0}};
+  for (const auto& [class_name, expected] : classes) EXPECT_EQ(windows.Find("Notes", class_name), expected) << class_name;
+  EXPECT_EQ(windows.Find("notes", ""), 0u) << "titles match exactly";
+  EXPECT_EQ(windows.Title(notes), "Notes");
+  EXPECT_EQ(windows.ProgramFile(notes), std::filesystem::read_symlink("/proc/self/exe").string());
+  // Where the window manager placed it, its frame around it.
+  const Point origin = ScreenOrigin(notes);
+  std::optional<Rect> bounds = windows.Bounds(notes);
+  ASSERT_TRUE(bounds);
+  EXPECT_TRUE(bounds->Contains(origin) && bounds->Contains({origin.x + 79, origin.y + 39}));
+  EXPECT_GT(bounds->height, 40) << "no frame";
+  EXPECT_EQ(windows.TopLevelAt({origin.x + 40, origin.y + 20}), notes);
+  EXPECT_EQ(windows.Desktop(), DefaultRootWindow(display()));
+
+  windows.Activate(notes);
+  EXPECT_TRUE(WaitFor([&] { return windows.Foreground() == notes; }));
+
+  // The engine's own window, not yet shown, is found all the same.
+  RecordingListener listener;
+  WindowId own = NewWindow(listener);
+  desktop_->SetTitle(own, "Mine");
+  EXPECT_EQ(windows.Find("Mine", ""), own);
+  EXPECT_EQ(windows.Find("Mine", "ixoengine"), own);
+}
+
+TEST_F(DesktopServicesTest, SentMessagesAreHandledBeforeSendReturns) {
+  X11ForeignWindows windows(*desktop_);
+  const uint32_t numbers = PrivateMessageNumber(PrivateMessage::kExternNumbers);
+  RecordingListener listener;
+  WindowId own = NewWindow(listener);
+  windows.Send(own, numbers, 1, 2);
+  EXPECT_EQ(listener.messages, (std::vector<RecordingListener::Message>{{numbers, 1, 2}})) << "its own window at once";
+
+  // Another engine, played by a second connection: it takes the message and answers.
+  Display* other = other_display();
+  ASSERT_NE(other, nullptr);
+  ::Window receiver = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
+  foreign_.push_back(receiver);
+  const long answers = 1;
+  XChangeProperty(other, receiver, XInternAtom(other, "_IXO_MESSAGES", False), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&answers), 1);
+  const Atom send_type = XInternAtom(other, "_IXO_MESSAGE_SEND", False);
+  const Atom done_type = XInternAtom(other, "_IXO_MESSAGE_DONE", False);
+  XSync(other, False);
+  std::vector<long> received;
+  std::thread engine([&] {
+    XEvent event{};
+    do XNextEvent(other, &event);
+    while (event.type != ClientMessage || event.xclient.message_type != send_type);
+    received.assign(event.xclient.data.l, event.xclient.data.l + 3);
+    XEvent answer{};
+    answer.xclient.type = ClientMessage;
+    answer.xclient.window = static_cast<::Window>(event.xclient.data.l[3]);
+    answer.xclient.message_type = done_type;
+    answer.xclient.format = 32;
+    answer.xclient.data.l[0] = event.xclient.data.l[4];
+    XSendEvent(other, answer.xclient.window, False, NoEventMask, &answer);
+    XFlush(other);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  windows.Send(receiver, numbers, 7, 8);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  engine.join();
+  EXPECT_EQ(received, (std::vector<long>{numbers, 7, 8}));
+  EXPECT_LT(waited, std::chrono::milliseconds(kSendTimeoutMs)) << "the answer was not taken: Send waited its time limit";
 }
 
 TEST_F(DesktopServicesTest, RestackChangesTheStackingOrder) {

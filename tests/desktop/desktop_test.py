@@ -35,6 +35,7 @@ WINDOW_TIMEOUT = 10.0  # seconds for a window to appear: a hang guard
 WINDOW_MANAGER_TIMEOUT = 60.0
 CHANGE_TIMEOUT = 10.0  # seconds for input to show in a window: a hang guard (sanitizer builds on busy machines are slow)
 EXIT_TIMEOUT = 10.0    # seconds for an engine to end when asked
+SEND_TIMEOUT = 5.0     # seconds an engine waits for the receiver of a sent message
 BALL_REST_TIMEOUT = 15.0  # seconds for the ball thrown at start to come to rest
 
 TOOLS = {  # program: the Debian package that holds it
@@ -334,16 +335,16 @@ class Engine:
                                         stderr=open(self.err_path, "w"), preexec_fn=die_with_parent)
         self.window = None
 
-    def find_window(self):
-        """The engine's mapped window titled "ixo", once it is there (--all: of this engine, not any
+    def find_window(self, title="ixo"):
+        """The engine's mapped window of that title, once it is there (--all: of this engine, not any
         window of that title)."""
         def probe():
             check(self.process.poll() is None,
                   f"the engine ended ({self.process.returncode}) before showing a window: {self.stderr()}")
             ids = self.desktop.run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.process.pid),
-                                   "--name", "^ixo$").split()
+                                   "--name", f"^{title}$").split()
             return ids[0] if ids else None
-        self.window = wait_until(probe, WINDOW_TIMEOUT, "the engine's window")
+        self.window = wait_until(probe, WINDOW_TIMEOUT, f"the engine's window {title}")
         return self.window
 
     def find_windows(self, count):
@@ -712,6 +713,47 @@ class Cases:
                 except Failure as failure:
                     raise Failure(f"{failure}: {len(wrong)} pixels differ, first (at, seen, expected): "
                                   f"{wrong[:5]}") from None
+
+    def test_engines_exchange_texts_and_numbers_and_drive_a_foreign_window(self):
+        # The mailbox checks what arrives and shows it in its place and size;
+        # the sender finds it and the foreign window by their titles.
+        mailbox = Engine(self.desktop, self.engine_path, self.packages["mailbox"], self.work)
+        foreign = subprocess.Popen(["xmessage", "-title", "foreign", "-geometry", "+600+400", "close me"],
+                                   env=self.desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   preexec_fn=die_with_parent)
+        sender = None
+        try:
+            box = mailbox.find_window("mailbox")
+            foreign_window = wait_until(
+                lambda: self.desktop.run("xdotool", "search", "--onlyvisible", "--name", "^foreign$").split()[:1],
+                WINDOW_TIMEOUT, "the foreign window")[0]
+            sender = Engine(self.desktop, self.engine_path, self.packages["sender"], self.work)
+            window = sender.find_window()
+            self.desktop.wait_geometry(window, lambda x, y, w, h: y == 300, "the sender to send")
+            self.desktop.wait_geometry(box, lambda x, y, w, h: x == 400, "the mailbox to receive the text")
+            self.desktop.wait_geometry(box, lambda x, y, w, h: w == 50, "the mailbox to receive 1, 2, 3, 4464")
+
+            self.desktop.xdotool("mousemove", 110, 310, "click", 1)
+            self.desktop.wait_geometry(window, lambda x, y, w, h: w == 60, "the sender to find the foreign window")
+            wait_until(lambda: self.desktop.run("xdotool", "getactivewindow").strip() == foreign_window,
+                       CHANGE_TIMEOUT, "the foreign window to be active")
+
+            # A receiver that does not answer holds the sender up only for the time limit.
+            os.kill(mailbox.process.pid, signal.SIGSTOP)
+            self.desktop.xdotool("mousemove", 110, 310, "click", 1)
+            try:
+                foreign.wait(EXIT_TIMEOUT + SEND_TIMEOUT)
+            except subprocess.TimeoutExpired:
+                raise Failure("the foreign window was not closed: the sender hangs on the stopped mailbox") from None
+            os.kill(mailbox.process.pid, signal.SIGCONT)
+            mailbox.wait_exit()
+            for engine in (mailbox, sender):
+                check(not engine.stderr(), f"error reports: {engine.stderr()}")
+        finally:
+            end_process(foreign)
+            for engine in (mailbox, sender):
+                if engine:
+                    engine.close()
 
     def test_dialog_answers_with_the_button_pressed(self):
         with self.running("asker") as asker:

@@ -74,10 +74,14 @@ void ScriptTest::Run(const std::string& source) {
 }
 
 Result ScriptTest::Command(const std::vector<std::string>& path, const std::vector<std::string>& parameters) {
-  CommandSlots& slots = engine().slots;
+  return RunCommand(engine(), path, parameters);
+}
+
+Result RunCommand(Engine& engine, const std::vector<std::string>& path, const std::vector<std::string>& parameters) {
+  CommandSlots& slots = engine.slots;
   for (size_t i = 0; i < slots.keyword.size(); ++i) slots.keyword[i] = i < path.size() ? path[i] : "";
   for (size_t i = 0; i < slots.parameter.size(); ++i) slots.parameter[i] = i < parameters.size() ? parameters[i] : "";
-  return Dispatch(engine());
+  return Dispatch(engine);
 }
 
 std::string ScriptTest::Var(const std::string& name) {

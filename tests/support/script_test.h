@@ -20,6 +20,10 @@
 
 namespace ixo {
 
+// Puts a command into the engine's slots (keyword parts, then parameters; the
+// rest empty) and dispatches it, as if a script line held it.
+Result RunCommand(Engine& engine, const std::vector<std::string>& path, const std::vector<std::string>& parameters);
+
 class ScriptTest : public testing::Test {
  protected:
   ScriptTest();
