@@ -119,6 +119,10 @@ bool RunObjectPackage(Engine& engine, EngineWindows& windows, const RunArguments
     return false;
   }
   engine.header.package_path = file;
+  // Its folder in full now: the working folder changes once the object runs.
+  std::error_code error;
+  const fs::path package_folder = fs::absolute(package_file, error).parent_path();
+  if (!error) engine.startup.command_line_folder = (package_folder / "").string();
   engine.header.object_name = fs::path(HostPath(file)).stem().string();
   engine.header.object_name = LowerAscii(engine.header.object_name);
   engine.platform.window_system->NameWindowsAfter(engine.header.object_name);

@@ -37,7 +37,7 @@
   FAMILY("keyboard", KeyboardFamily) /* key states, a window's last key code and character */               \
   RESERVED("inputbox")                                                                                       \
   RESERVED("treeview")                                                                                       \
-  RESERVED("path")                                                                                           \
+  FAMILY("path", PathFamily)       /* where the well-known folders are: the object's, temporary, shell folders */ \
   FAMILY("disk", DiskFamily)       /* files, folders, drives and the dialogs that choose files and folders */ \
   RESERVED("browser")                                                                                        \
   RESERVED("http")                                                                                           \
@@ -49,9 +49,9 @@
   FAMILY("system", SystemFamily)   /* the machine, the shell, message boxes, the clipboard, start-up switches */ \
   FAMILY("ixe", IxoFamily)         /* packages: build, read headers, extract; the current header */          \
   FAMILY("ixo", IxoFamily)                                                                                   \
-  RESERVED("reg")                                                                                            \
+  FAMILY("reg", RegFamily)         /* the object's settings and any key of the settings store */             \
   FAMILY("time", TimeFamily)       /* tick counter, stopwatch, local date and time, day numbers */           \
-  RESERVED("shortcut")
+  FAMILY("shortcut", ShortcutFamily) /* shortcuts as desktop entries */
 
 namespace ixo {
 

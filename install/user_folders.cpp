@@ -30,12 +30,14 @@ std::filesystem::path BaseFolder(const platform::Environment& environment, const
 }  // namespace
 
 UserFolders UserFoldersOf(const platform::Environment& environment) {
-  const std::filesystem::path local = HomeFolder(environment) / ".local";
+  const std::filesystem::path home = HomeFolder(environment);
+  const std::filesystem::path local = home / ".local";
   return UserFolders{
       .program = local / "bin" / "ixoengine",
       .module = local / platform::kInstalledModuleFolder / platform::kDesktopHostModuleName,
       .data = BaseFolder(environment, "XDG_DATA_HOME", local / "share"),
-      .config = BaseFolder(environment, "XDG_CONFIG_HOME", HomeFolder(environment) / ".config"),
+      .config = BaseFolder(environment, "XDG_CONFIG_HOME", home / ".config"),
+      .home = home,
   };
 }
 

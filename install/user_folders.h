@@ -16,6 +16,7 @@ struct UserFolders {
   std::filesystem::path module;         // ~/.local/lib/ixoengine/ixoengine-desktop.so
   std::filesystem::path data;           // $XDG_DATA_HOME, by default ~/.local/share
   std::filesystem::path config;         // $XDG_CONFIG_HOME, by default ~/.config
+  std::filesystem::path home;           // ~
 };
 
 // From HOME (the password database's entry when HOME is unset); XDG_DATA_HOME

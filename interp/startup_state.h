@@ -16,6 +16,7 @@ struct StartupState {
   bool hidden = false;             // no taskbar button, never activated, not topmost
   bool show_in_taskbar = false;
   std::string command_line_file;   // the package name as the command line gave it
+  std::string command_line_folder; // the full path of the package's folder, ending with "/"
   // Every argument after the program's own path, as given: the package first.
   std::vector<std::string> arguments;
   // The object's own version text, set by the system family's "_objectversion".

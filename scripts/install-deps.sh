@@ -25,7 +25,7 @@ if [ "$mode" != run ] && [ "$mode" != deb ]; then
     tcl lua5.4
     xvfb openbox xdotool x11-utils x11-apps xclip python3 libxtst-dev
     libpixman-1-dev
-    lintian desktop-file-utils shared-mime-info groff-base
+    lintian desktop-file-utils shared-mime-info groff-base libglib2.0-bin
   )
 fi
 
