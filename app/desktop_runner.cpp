@@ -47,6 +47,7 @@ int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
       .clipboard = host->clipboard,
       .shell = &shell,
       .foreign_windows = host->foreign_windows,
+      .descriptors = host->descriptors,
   };
   Engine engine(services, StandardFamilies());
   EngineWindows& windows = PrepareEngine(engine, err);

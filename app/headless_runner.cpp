@@ -42,6 +42,7 @@ HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, const Famil
       .clipboard = &clipboard_,
       .shell = &shell_,
       .foreign_windows = &foreign_windows_,
+      .descriptors = &desktop_,
   };
   engine_ = std::make_unique<Engine>(services, families);
   windows_ = &PrepareEngine(*engine_, err);

@@ -24,6 +24,7 @@
 #include "platform/clipboard.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "platform/descriptor_watches.h"
 #include "platform/environment.h"
 #include "platform/file_dialogs.h"
 #include "platform/file_system.h"
@@ -89,6 +90,8 @@ struct PlatformServices {
   // Every top-level window of the desktop, other programs' too; none: no window
   // is found and messages to other engines go nowhere.
   platform::ForeignWindows* foreign_windows = nullptr;
+  // Sockets watched by the message loop, for the network families.
+  platform::DescriptorWatches* descriptors = nullptr;
 };
 
 // Where the interpreter reaches out to subsystems built on top of it.

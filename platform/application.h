@@ -48,6 +48,11 @@ class Application {
   // returns without waiting for more; handlers may run meanwhile. A host
   // without a message queue of its own has nothing waiting.
   virtual void ProcessPendingMessages() {}
+  // Waits until something happens (a message, a due timer, a watched
+  // descriptor that is ready) and handles it with everything else waiting.
+  // A command that must not return before a transfer ends calls it in a loop,
+  // so that events go on meanwhile.
+  virtual void WaitForMessages() = 0;
 
   // The program's own title and icon, which the desktop shows for the program as
   // a whole and for windows without an icon of their own. The title is script

@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtk-3-dev libx11-dev libxext-dev libxi-dev libnotify-dev
-  libsqlite3-dev
+  libsqlite3-dev libcurl4-openssl-dev
   libjpeg62-turbo-dev libpango1.0-dev libcairo2-dev libfontconfig-dev fonts-dejavu fonts-liberation
   xdg-utils desktop-file-utils shared-mime-info
 )
@@ -26,6 +26,7 @@ if [ "$mode" != run ] && [ "$mode" != deb ]; then
     xvfb openbox xdotool x11-utils x11-apps xclip python3 libxtst-dev
     libpixman-1-dev
     lintian desktop-file-utils shared-mime-info groff-base libglib2.0-bin
+    python3-pyftpdlib curl
   )
 fi
 

@@ -33,6 +33,7 @@ class GtkDesktopHost : public DesktopHost {
     clipboard = &clipboard_;
     file_dialogs = &file_dialogs_;
     foreign_windows = &foreign_windows_;
+    descriptors = desktop_services;
   }
 
  private:

@@ -10,6 +10,7 @@
 #include "platform/app_bars.h"
 #include "platform/application.h"
 #include "platform/clipboard.h"
+#include "platform/descriptor_watches.h"
 #include "platform/desktop_host_module_places.h"
 #include "platform/file_dialogs.h"
 #include "platform/foreign_windows.h"
@@ -45,6 +46,7 @@ class DesktopHost {
   Clipboard* clipboard = nullptr;
   FileDialogs* file_dialogs = nullptr;
   ForeignWindows* foreign_windows = nullptr;
+  DescriptorWatches* descriptors = nullptr;
 };
 
 // The entry point: opens the display and returns the host, which the caller

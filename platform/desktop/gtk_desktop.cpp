@@ -404,6 +404,8 @@ GtkDesktop::GtkDesktop(_XDisplay* display, unsigned long message_atom)
 GtkDesktop::~GtkDesktop() {
   for (auto& [id, timer] : timers_) g_source_remove(static_cast<guint>(id));
   timers_.clear();
+  for (auto& [id, watch] : watches_) g_source_remove(watch->source);
+  watches_.clear();
   if (idle_source_) g_source_remove(idle_source_);
   while (!windows_.empty()) DestroyWindow(windows_.begin()->first);
   StopNotifications();
@@ -769,6 +771,12 @@ void GtkDesktop::ProcessPendingMessages() {
   // Bounded, so that a source that is always ready (a timer with no interval)
   // cannot keep the call from returning.
   for (int round = 0; round < 1000 && gtk_events_pending(); ++round) gtk_main_iteration_do(FALSE);
+}
+
+void GtkDesktop::WaitForMessages() {
+  // One blocking round of the main loop, then whatever else is waiting.
+  g_main_context_iteration(nullptr, TRUE);
+  ProcessPendingMessages();
 }
 
 void GtkDesktop::RequestTerminate() {

@@ -18,6 +18,7 @@
 
 #include "base/expected.h"
 #include "platform/app_bars.h"
+#include "platform/descriptor_watches.h"
 #include "platform/application.h"
 #include "platform/input_state.h"
 #include "platform/monitors.h"
@@ -41,7 +42,8 @@ class GtkDesktop : public WindowSystem,
                    public WindowShapes,
                    public Monitors,
                    public StatusIcons,
-                   public AppBars {
+                   public AppBars,
+                   public DescriptorWatches {
  public:
   // Opens the display (X11 forced, through XWayland on Wayland desktops).
   // Fails, saying why, when there is no display.
@@ -130,6 +132,11 @@ class GtkDesktop : public WindowSystem,
   void RequestTerminate() override;
   void ProcessPendingMessages() override;
   bool TerminateRequested() const override { return terminate_requested_; }
+  void WaitForMessages() override;
+  // DescriptorWatches: GLib sources on the main loop (glib_descriptor_watches.cpp)
+  WatchId Watch(int descriptor, unsigned interest, std::function<void(unsigned ready)> on_ready) override;
+  void ChangeInterest(WatchId watch, unsigned interest) override;
+  void StopWatching(WatchId watch) override;
   // Title and default icon (gtk_window_frames.cpp)
   void SetTitle(std::string_view title) override;
   std::string Title() const override { return application_title_; }
@@ -137,6 +144,7 @@ class GtkDesktop : public WindowSystem,
 
   struct NativeWindow;
   struct Timer;
+  struct DescriptorWatch;
 
   // Runs a call into the engine the way the message loop does: an exception
   // that escapes goes to the exception hook, and idle processing follows.
@@ -177,6 +185,8 @@ class GtkDesktop : public WindowSystem,
   unsigned long message_atom_;
   std::map<WindowId, std::unique_ptr<NativeWindow>> windows_;
   std::map<TimerId, std::unique_ptr<Timer>> timers_;
+  std::map<WatchId, std::unique_ptr<DescriptorWatch>> watches_;
+  WatchId next_watch_id_ = 1;
   ApplicationListener* listener_ = nullptr;
   unsigned int idle_source_ = 0;
   bool terminate_requested_ = false;

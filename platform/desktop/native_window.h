@@ -69,6 +69,15 @@ struct GtkDesktop::Timer {
   uint32_t interval_ms = 0;
 };
 
+// A descriptor watched by the main loop: a GLib source (glib_descriptor_watches.cpp).
+struct GtkDesktop::DescriptorWatch {
+  GtkDesktop* desktop = nullptr;
+  WatchId id = 0;
+  int descriptor = -1;
+  guint source = 0;
+  std::function<void(unsigned ready)> on_ready;
+};
+
 // Shows or hides a window without telling the engine, for changes the window
 // manager reads only while a window is unmapped (its type, its parent).
 void RemapWindow(GtkDesktop::NativeWindow& window, const std::function<void()>& change_while_unmapped);

@@ -10,6 +10,7 @@ class HeadlessApplication : public Application {
  public:
   void SetListener(ApplicationListener*) override {}
   void RunMessageLoop() override {}
+  void WaitForMessages() override {}
   void RequestTerminate() override { terminate_requested_ = true; }
   bool TerminateRequested() const override { return terminate_requested_; }
   void SetTitle(std::string_view title) override { title_ = title; }

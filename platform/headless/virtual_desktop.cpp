@@ -435,15 +435,8 @@ void VirtualDesktop::RunFor(std::optional<uint64_t> run_for_ms) {
       // must neither hold the clock still nor starve the timers.
       if (now >= deadline) break;
       clock_.Advance(std::min(kIdlePassMs, deadline - now));
-    } else {
-      std::optional<uint64_t> next = NextTimerDue();
-      // Nothing is scheduled: without input nothing can happen any more, so the
-      // time asked for passes at once.
-      if (!next || *next > deadline) {
-        if (deadline != UINT64_MAX) clock_.Advance(deadline - now);
-        break;
-      }
-      if (*next > now) clock_.Advance(*next - now);
+    } else if (!WaitForNextEvent(deadline)) {
+      break;
     }
     work_ready = RunDueTimersThenIdle();
   }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/app_bars.h"
+#include "platform/descriptor_watches.h"
 #include "platform/application.h"
 #include "platform/headless/virtual_clock.h"
 #include "platform/headless/virtual_display.h"
@@ -89,6 +90,7 @@ class VirtualDesktop : public WindowSystem,
                        public AppBars,
                        public Timers,
                        public InputState,
+                       public DescriptorWatches,
                        public Application {
  public:
   // Joins the display, or a display of its own when none is given.
@@ -166,6 +168,13 @@ class VirtualDesktop : public WindowSystem,
   TimerId StartTimer(uint32_t interval_ms, std::function<void()> on_tick) override;
   void StopTimer(TimerId timer) override;
 
+  // DescriptorWatches: real descriptors, waited for with poll while any is
+  // watched; the clock then moves with real time (virtual_desktop_descriptors.cpp).
+  WatchId Watch(int descriptor, unsigned interest, std::function<void(unsigned ready)> on_ready) override;
+  void ChangeInterest(WatchId watch, unsigned interest) override;
+  void StopWatching(WatchId watch) override;
+  size_t watch_count() const { return watches_.size(); }
+
   // InputState
   Point PointerPosition() override { return pointer_; }
   bool IsButtonDown(MouseButton button) override;
@@ -178,6 +187,7 @@ class VirtualDesktop : public WindowSystem,
   // Posted messages, paints and the timers due now; the clock does not move.
   void ProcessPendingMessages() override;
   bool TerminateRequested() const override { return terminate_requested_; }
+  void WaitForMessages() override;
   void SetTitle(std::string_view title) override { application_title_ = title; }
   std::string Title() const override { return application_title_; }
   void SetDefaultIcon(PixelView icon) override { default_icon_size_ = {icon.width, icon.height}; }
@@ -259,6 +269,12 @@ class VirtualDesktop : public WindowSystem,
   // the clock each, for at most kInputSettleMs.
   void SettleAfterInput();
   std::optional<uint64_t> NextTimerDue() const;
+  // Waits up to limit_ms of real time (none: without limit) for a watched
+  // descriptor, calls the handlers of those ready and returns the time waited.
+  uint64_t WaitForDescriptors(std::optional<uint64_t> limit_ms);
+  // Moves the clock to the next due timer, or waits for descriptors until then
+  // while any is watched; false when nothing can happen before the deadline.
+  bool WaitForNextEvent(uint64_t deadline);
   template <typename Deliver>
   void DeliverToWindow(WindowId id, Deliver deliver);
 
@@ -272,6 +288,14 @@ class VirtualDesktop : public WindowSystem,
   WindowId focus_ = 0;
   WindowId pointer_grab_ = 0;  // the window a pressed button belongs to
   std::string object_name_;    // what the windows are named after
+
+  struct DescriptorWatch {
+    int descriptor = -1;
+    unsigned interest = 0;
+    std::function<void(unsigned ready)> on_ready;
+  };
+  std::map<WatchId, DescriptorWatch> watches_;
+  WatchId next_watch_id_ = 1;
 
   std::map<TimerId, Timer> timers_;
   TimerId next_timer_id_ = 1;
