@@ -40,7 +40,7 @@
   FAMILY("path", PathFamily)       /* where the well-known folders are: the object's, temporary, shell folders */ \
   FAMILY("disk", DiskFamily)       /* files, folders, drives and the dialogs that choose files and folders */ \
   RESERVED("browser")                                                                                        \
-  RESERVED("http")                                                                                           \
+  FAMILY("http", HttpFamily)       /* one HTTP client: GET into memory or a file, PUT of a file, its events */ \
   RESERVED("inet")                                                                                           \
   RESERVED("udp")                                                                                            \
   RESERVED("ftp")                                                                                            \
