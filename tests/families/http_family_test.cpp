@@ -29,7 +29,7 @@ using Events = std::vector<std::string>;
 // The loopback server, started once for the suite and ended with it.
 class LoopbackServer {
  public:
-  bool Start() {
+  bool Start(const std::string& certificate = {}, const std::string& key = {}) {
     int out[2];
     if (pipe(out) != 0) return false;
     pid_ = fork();
@@ -37,7 +37,10 @@ class LoopbackServer {
       dup2(out[1], STDOUT_FILENO);
       close(out[0]);
       close(out[1]);
-      execlp("python3", "python3", IXO_LOOPBACK_HTTP_SERVER, static_cast<char*>(nullptr));
+      if (certificate.empty())
+        execlp("python3", "python3", IXO_LOOPBACK_HTTP_SERVER, static_cast<char*>(nullptr));
+      else
+        execlp("python3", "python3", IXO_LOOPBACK_HTTP_SERVER, certificate.c_str(), key.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);
@@ -363,6 +366,34 @@ TEST_F(HttpFamilyTest, SettingsChangeOnlyWhatTheyCanReadAndTheProxyIsUsed) {
   EXPECT_EQ(EndEvents(), Events{"http:success"});
   EXPECT_EQ(Text("getbody"), "Hello World, hello again");
   EXPECT_EQ(http_commands::HttpStateOf(engine()).port, 80);
+}
+
+TEST_F(HttpFamilyTest, ARequestStartedByAnEventDuringAnotherIsRefused) {
+  Load(R"(
+event.http:_packetrecvd()
+  http.get()" + server.Url("/text") + R"()
+  &refused = http.getstatus()
+event.end()
+)");
+  Http("get", {server.Url("/slow?pieces=3&delay=20")});
+  EXPECT_EQ(Var("refused"), "Refused: a request is already running");
+  EXPECT_EQ(Text("getbody"), "012345678901234567890123456789");
+}
+
+// A server whose certificate no authority signed is refused.
+TEST_F(HttpFamilyTest, HttpsCertificatesAreVerified) {
+  const std::string certificate = (folder_ / "cert.pem").string(), key = (folder_ / "key.pem").string();
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key +
+                           " -out " + certificate + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "openssl is needed to make a certificate";
+  LoopbackServer tls;
+  ASSERT_TRUE(tls.Start(certificate, key));
+  Load(kHandlers);
+  Http("get", {"https://127.0.0.1:" + std::to_string(tls.port()) + "/text"});
+  tls.Stop();
+  EXPECT_EQ(EndEvents(), Events{"http:failure"});
+  EXPECT_EQ(Text("getbody"), "");
+  EXPECT_NE(Text("getstatus").find("certificate"), std::string::npos) << Text("getstatus");
 }
 
 TEST_F(HttpFamilyTest, UnknownWordsAreReported) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """An HTTP server on 127.0.0.1 for the tests of the http family.
 
-It prints the port the system gave it on its first line, then serves until it
+With a certificate and its key as arguments it speaks TLS. It prints the port the system gave it on its first line, then serves until it
 is ended. What it answers depends on the path:
   /text                a short text, a cookie and a header of its own
   /status/CODE         that status code
@@ -12,6 +12,7 @@ is ended. What it answers depends on the path:
   /stall               the header lines, then nothing until the client leaves
   PUT /echo            the body sent, as the answer
 """
+import ssl
 import sys
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -90,6 +91,10 @@ class Handler(BaseHTTPRequestHandler):
 def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    if len(sys.argv) == 3:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[1], sys.argv[2])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     server.serve_forever()
 
