@@ -269,6 +269,19 @@ event.end()
   EXPECT_LT(std::stoi(Var("recvd")), 1000);
 }
 
+TEST_F(HttpFamilyTest, DisconnectEndsTheRequestAsStopDoesAndTheNextRequestStartsAfresh) {
+  Load("event.http:_statuschange()\n  http.disconnect()\nevent.end()\n"
+       "event.http:success()\nevent.end()\nevent.http:failure()\nevent.end()\n");
+  Http("getfile", {server.Url("/slow?pieces=100&delay=50"), (folder_ / "never.bin").string()});
+  EXPECT_EQ(EndEvents(), Events{"http:failure"});
+  EXPECT_EQ(Text("beencanceled"), "1");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "never.bin"));
+  Load(kHandlers);
+  Http("get", {server.Url("/text")});
+  EXPECT_EQ(EndEvents(), Events{"http:success"});
+  EXPECT_EQ(Text("beencanceled"), "0");
+}
+
 TEST_F(HttpFamilyTest, ATimeOutEndsTheRequestAsTimedOut) {
   Load(kHandlers);
   Http("settings", {"300"});
