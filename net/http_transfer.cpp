@@ -11,10 +11,11 @@ namespace ixo::net {
 
 namespace {
 
+char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) { return Lower(a) == Lower(b); });
 }
 
 std::string_view WithoutLineEnd(std::string_view line) {
@@ -41,6 +42,7 @@ std::string SchemeOf(const std::string& url, long* port) {
 }
 
 constexpr size_t kMaxHeaderBytes = size_t{1} << 20;
+constexpr long kReadBufferBytes = 512L * 1024;
 
 bool IsHttpScheme(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
 
@@ -110,6 +112,8 @@ bool HttpTransfer::Prepare(const HttpRequest& request, BodySink body_sink, std::
   // An empty proxy is a direct connection, whatever the environment names.
   curl_easy_setopt(easy_, CURLOPT_PROXY, request.proxy.c_str());
   if (!request.proxy.empty()) curl_easy_setopt(easy_, CURLOPT_PROXYPORT, static_cast<long>(request.proxy_port));
+  // Large reads mean fewer pieces to write and fewer rounds of the message loop.
+  curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kReadBufferBytes);
   curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
   curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -199,10 +203,5 @@ std::string HttpTransfer::remote_ip() const {
   return ip ? ip : "";
 }
 
-std::string HttpTransfer::effective_url() const {
-  char* url = nullptr;
-  curl_easy_getinfo(easy_, CURLINFO_EFFECTIVE_URL, &url);
-  return url ? url : "";
-}
 
 }  // namespace ixo::net

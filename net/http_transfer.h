@@ -65,7 +65,6 @@ class HttpTransfer {
   int64_t bytes_total() const;
   std::string local_ip() const;
   std::string remote_ip() const;
-  std::string effective_url() const;
 
  private:
   static size_t OnBody(char* data, size_t size, size_t count, void* transfer);

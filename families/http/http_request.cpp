@@ -92,7 +92,7 @@ class ProgressReporter {
       RaiseEvent(engine_, "http:packetsent", false, 0, false);
     }
     if (received > state.bytes_received) {
-      HttpStateOf(engine_).bytes_received = received;
+      state.bytes_received = received;
       RaiseEvent(engine_, "http:packetrecvd", false, 0, false);
       RaiseEvent(engine_, "http:_packetrecvd", true, 0, false);
     }

@@ -40,7 +40,8 @@ class LoopbackServer {
       if (certificate.empty())
         execlp("python3", "python3", IXO_LOOPBACK_HTTP_SERVER, static_cast<char*>(nullptr));
       else
-        execlp("python3", "python3", IXO_LOOPBACK_HTTP_SERVER, certificate.c_str(), key.c_str(), static_cast<char*>(nullptr));
+        execlp("python3", "python3", IXO_LOOPBACK_HTTP_SERVER, certificate.c_str(), key.c_str(),
+               static_cast<char*>(nullptr));
       _exit(127);
     }
     close(out[1]);
@@ -296,7 +297,9 @@ TEST_F(HttpFamilyTest, OnlyHttpAddressesAreFetchedAndFollowed) {
   Load(kHandlers);
   const std::string secret = (folder_ / "secret.txt").string();
   std::ofstream(secret) << "secret";
-  for (const std::string& url : {"file://" + secret, std::string("ftp://127.0.0.1/x"), server.Url("/redirect?to=file://" + secret), std::string("not a url")}) {
+  const std::string refused[] = {"file://" + secret, "ftp://127.0.0.1/x", server.Url("/redirect?to=file://" + secret),
+                                 "not a url"};
+  for (const std::string& url : refused) {
     Http("get", {url});
     EXPECT_EQ(EndEvents(), Events{"http:failure"}) << url;
     EXPECT_EQ(Text("getbody").find("secret"), std::string::npos) << url;
