@@ -221,6 +221,20 @@ TEST_F(HttpFamilyTest, EventsOfARequestArriveInTheirOrder) {
   EXPECT_EQ(Text("getstatus"), "Done: the server answered 200");
 }
 
+// Level 0: the start and the end; 1: the connection too; 2: each status line too.
+TEST_F(HttpFamilyTest, TheReportLevelChoosesWhichStatusMessagesAreReported) {
+  Load(kHandlers);
+  const long reported[] = {2, 3, 5};
+  for (int level : {0, 1, 2}) {
+    Http("settings", {"", "", "", "", std::to_string(level)});
+    Http("get", {server.Url("/redirect?to=" + server.Url("/text"))});
+    const long heard = std::count(events().begin(), events().end(), "http:statuschange");
+    EXPECT_EQ(heard, reported[level]) << level;
+    EXPECT_EQ(Text("getstatus"), "Done: the server answered 200");
+    ClearEvents();
+  }
+}
+
 // An immediate event takes the running event over, so what initialize would
 // read after the request is read by the queued events that run after it.
 TEST_F(HttpFamilyTest, ImmediateEventsRunDuringTheRequestAndQueuedOnesAfterTheEvent) {
