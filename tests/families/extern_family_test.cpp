@@ -184,7 +184,7 @@ TEST_F(ExternFamilyTest, AForeignWindowIsFoundLookedAtBroughtForwardAndClosed) {
 }
 
 TEST_F(ExternFamilyTest, TheCloseMessageAsksTheWayTheWindowManagerDoes) {
-  const platform::WindowId notes = desktop().OpenForeignWindow({.title = "Notes", .bounds = {0, 0, 10, 10}});
+  const platform::WindowId notes = desktop().OpenForeignWindow({.title = "Notes", .class_name = "", .program_file = "", .bounds = {0, 0, 10, 10}});
   Extern({"postmessage"}, {std::to_string(notes), "16", "0", "0"});
   Advance(0);
   EXPECT_EQ(desktop().window(notes), nullptr);
