@@ -49,7 +49,7 @@ void UdpSocket::Close() {
 bool UdpSocket::Bind(int port, std::string& error) {
   Close();
   if (!ValidPort(port)) {
-    error = "Port " + std::to_string(port) + " is out of range";
+    error = "Local port " + std::to_string(port) + " is out of range";
     return false;
   }
   const int descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 // An HTTP server of the test's own on loopback, in Python; its answers by path:
 //   /small     "hello world", with a type and a modification date
-//   /big       200000 bytes, byte i being i mod 251
+//   /big       2500000 bytes, byte i being i mod 251: more than the client holds unread
 //   /moved     a redirect to /small
 //   /echo      what the request carried: verb|agent|referrer|X-Extra|body
 //   /zero      "ab", a zero byte, "cd"
@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 //   otherwise  404, with the path as it arrived for the body
 constexpr const char* kServer = R"PY(
 import http.server, sys, time
+BIG = bytes(i % 251 for i in range(2500000))
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     def log_message(self, *args): pass
@@ -52,7 +53,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = self.path
         if path == "/small":
             self.reply(200, b"hello world", [("Content-Type", "text/plain"), ("Last-Modified", "Wed, 21 Oct 2015 07:28:00 GMT")])
-        elif path == "/big": self.reply(200, bytes(i % 251 for i in range(200000)))
+        elif path == "/big": self.reply(200, BIG)
         elif path == "/moved": self.reply(302, b"", [("Location", "/small")])
         elif path == "/echo":
             fields = [self.command, self.headers.get("User-Agent") or "", self.headers.get("Referer") or "", self.headers.get("X-Extra") or ""]
@@ -136,7 +137,7 @@ class TestFolder {
 
 std::string BigBody() {
   std::string body;
-  for (int i = 0; i < 200000; ++i) body += static_cast<char>(i % 251);
+  for (int i = 0; i < 2500000; ++i) body += static_cast<char>(i % 251);
   return body;
 }
 
@@ -229,11 +230,11 @@ TEST_F(InetFamilyTest, ARequestAnswersItsLengthAndHeaderAndTheBodyIsReadIntoTheB
 
 TEST_F(InetFamilyTest, AReadAbove65000BytesIsServedInPiecesOfAtMost65000) {
   SKIP_WITHOUT_SERVER();
-  EXPECT_EQ(Inet({"request", "http"}, {"GET", "/big"}), "200000");
+  EXPECT_EQ(Inet({"request", "http"}, {"GET", "/big"}), "2500000");
   EXPECT_GT(std::stoi(Inet({"querydataavailable"})), 0);
   EXPECT_EQ(Inet({"read"}, {"100000"}), "65000");
   ReadAll(1'000'000, 65000);
-  EXPECT_EQ(Inet({"data", "size"}), "200000");
+  EXPECT_EQ(Inet({"data", "size"}), "2500000");
   // "data get" stops at the first zero byte; "data save" writes every byte.
   TestFolder folder;
   const fs::path file = folder.path() / "big.bin";
@@ -382,9 +383,10 @@ TEST_F(InetFamilyTest, NetworkAwarenessAnswersAsTheServiceDoesOrAsWithoutOne) {
   EXPECT_EQ(Inet({"isconnected"}), "1");
 }
 
-TEST(SystemNetworkAwarenessTest, LoopbackCanBeReachedAndANameThatIsNoAddressIsAnError) {
+// What the system's monitor answers for real destinations depends on the
+// machine's routes; a destination that is no address is an error anywhere.
+TEST(SystemNetworkAwarenessTest, ADestinationThatIsNoAddressIsAnErrorWithItsNumber) {
   net::NetworkAwareness& awareness = net::SystemNetworkAwareness();
-  EXPECT_TRUE(awareness.CanReach("127.0.0.1:80").reachable);
   const net::Reachability bad = awareness.CanReach("http://[not an address/");
   EXPECT_FALSE(bad.reachable);
   EXPECT_TRUE(bad.error.has_value());
