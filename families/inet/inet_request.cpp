@@ -97,25 +97,29 @@ Request::~Request() {
   curl_slist_free_all(header_list_);
 }
 
-bool Request::Send(const std::string& agent, const std::string& verb, const std::string& object,
-                   const std::string& referrer, const std::string& extra_headers, const std::string& data) {
-  const std::string method = verb.empty() ? "GET" : verb;
-  if (!easy_ || !driver_ || !PlainVerb(method)) return false;
+bool Request::Open(const std::string& agent, const std::string& verb, const std::string& object,
+                   const std::string& referrer) {
+  method_ = verb.empty() ? "GET" : verb;
+  if (!easy_ || !driver_ || !PlainVerb(method_)) return false;
   const std::string url = url_ + EscapedObject(object);
   if (curl_easy_setopt(easy_, CURLOPT_URL, url.c_str()) != CURLE_OK) return false;
   curl_easy_setopt(easy_, CURLOPT_USERAGENT, agent.c_str());
   if (!referrer.empty()) curl_easy_setopt(easy_, CURLOPT_REFERER, referrer.c_str());
+  curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method_.c_str());
+  return true;
+}
+
+bool Request::Send(const std::string& extra_headers, const std::string& data) {
   header_list_ = HeaderList(extra_headers);
   curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, header_list_);
-  if (SameLetters(method, "HEAD")) {
+  if (SameLetters(method_, "HEAD")) {
     curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
-  } else if (!data.empty() || !SameLetters(method, "GET")) {
+  } else if (!data.empty() || !SameLetters(method_, "GET")) {
     data_ = data;
     curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data_.size()));
     curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, data_.data());
   }
-  curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
-
+  started_ = true;
   driver_->Start(easy_, [this](CURLcode result) {
     ended_ = true;
     result_ = result;
@@ -137,12 +141,14 @@ void Request::Resume() {
 }
 
 size_t Request::WaitAvailable() {
+  if (!started_) return 0;
   Resume();
   if (!WaitFor([this] { return !body_.empty(); })) return 0;
   return body_.size();
 }
 
 std::optional<std::string> Request::Read(size_t count) {
+  if (!started_) return std::nullopt;
   while (body_.size() < count && !ended_) {
     Resume();
     if (!WaitFor([this, count] { return paused_ || body_.size() >= count; })) return std::nullopt;

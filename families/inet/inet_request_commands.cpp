@@ -27,18 +27,22 @@ bool Connected(const InetState& state) { return state.handle_open && state.conne
 Result RequestCommand(Engine& engine) {
   InetState& state = InetStateOf(engine);
   if (!Connected(state)) return kNoResult;
-  state.request.reset();
-  state.download.reset();
-  if (engine.slots.K(3) == "close") return kNoResult;
-
+  if (engine.slots.K(3) == "close") {
+    state.request.reset();
+    state.download.reset();
+    return kNoResult;
+  }
+  // A request that cannot be made replaces the earlier one with none.
   state.request = std::make_unique<Request>(engine, *state.connection, engine.slots.K(3) == "https");
+  if (!state.request->Open(state.agent, engine.slots.P(1), engine.slots.P(2), engine.slots.P(3))) {
+    state.request.reset();
+    return "0";
+  }
   state.download.emplace();
   Request* request = state.request.get();
-  if (!request->Send(state.agent, engine.slots.P(1), engine.slots.P(2), engine.slots.P(3), engine.slots.P(4),
-                     engine.slots.P(5)))
-    return "0";
-  // A nested event may have ended the request while its header was awaited.
-  if (state.request.get() != request) return "0";
+  // The answer is read only when this request still stands: a nested event
+  // may have ended it while its header was awaited.
+  if (!request->Send(engine.slots.P(4), engine.slots.P(5)) || state.request.get() != request) return "0";
   std::optional<std::string> length = request->Header("Content-Length");
   return length ? Limited(*length) : "0";
 }

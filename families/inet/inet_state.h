@@ -42,10 +42,14 @@ class Request {
   Request(const Request&) = delete;
   Request& operator=(const Request&) = delete;
 
-  // Sends it and waits (events going on) until its response header has come;
-  // false when the transfer could not be set up or failed before any answer.
-  bool Send(const std::string& agent, const std::string& verb, const std::string& object,
-            const std::string& referrer, const std::string& extra_headers, const std::string& data);
+  // Sets the request up; false when it cannot be made (no transfer driver, a
+  // verb that is no single word, an object that makes no address).
+  bool Open(const std::string& agent, const std::string& verb, const std::string& object,
+            const std::string& referrer);
+  // Sends it with the extra header lines and the data as its body, and waits
+  // (events going on) until its response header has come or it has failed;
+  // false when it was ended meanwhile or the object is ending.
+  bool Send(const std::string& extra_headers, const std::string& data);
 
   // The value of a header of the final response, empty when it has none.
   std::optional<std::string> Header(std::string_view name) const;
@@ -73,6 +77,7 @@ class Request {
   std::string url_;
   CURL* easy_ = nullptr;
   curl_slist* header_list_ = nullptr;
+  std::string method_;
   std::string data_;
   // The header lines of the response read so far; a new response (after a
   // redirect or an interim answer) replaces them.
@@ -82,6 +87,7 @@ class Request {
   bool has_location_ = false;
   bool header_done_ = false;
   std::string body_;  // received and not yet read
+  bool started_ = false;
   bool paused_ = false;
   bool ended_ = false;
   CURLcode result_ = CURLE_OK;

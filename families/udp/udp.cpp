@@ -13,11 +13,13 @@ namespace ixo {
 namespace udp_family {
 namespace {
 
-using Handler = Result (*)(Engine& engine, UdpState& state);
+// The command's parameter is taken before anything runs: an event raised by
+// the command runs at once when no other is running, and its lines use the
+// engine's command slots.
+using Handler = Result (*)(Engine& engine, UdpState& state, const std::string& parameter);
 
 // An empty text sends nothing; a host without an IPv4 address neither.
-Result SendCommand(Engine& engine, UdpState& state) {
-  const std::string& data = engine.slots.P(1);
+Result SendCommand(Engine& engine, UdpState& state, const std::string& data) {
   if (data.empty()) {
     RaiseEvent(engine, "udp:bufferinvalid", false, 0, false);
     return kNoResult;
@@ -42,28 +44,28 @@ Result SendCommand(Engine& engine, UdpState& state) {
 }
 
 // A zero byte inside the datagram ends the text.
-Result ReceivedCommand(Engine&, UdpState& state) { return std::string(state.received.c_str()); }
-Result FromIpCommand(Engine&, UdpState& state) { return state.from_address; }
-Result StatusCommand(Engine&, UdpState& state) { return state.status; }
-Result BytesReceivedCommand(Engine&, UdpState& state) { return std::to_string(state.bytes_received); }
-Result FromPortCommand(Engine&, UdpState& state) { return std::to_string(state.from_port); }
+Result ReceivedCommand(Engine&, UdpState& state, const std::string&) { return std::string(state.received.c_str()); }
+Result FromIpCommand(Engine&, UdpState& state, const std::string&) { return state.from_address; }
+Result StatusCommand(Engine&, UdpState& state, const std::string&) { return state.status; }
+Result BytesReceivedCommand(Engine&, UdpState& state, const std::string&) { return std::to_string(state.bytes_received); }
+Result FromPortCommand(Engine&, UdpState& state, const std::string&) { return std::to_string(state.from_port); }
 
-Result LocalPortCommand(Engine& engine, UdpState& state) {
-  if (engine.slots.P(1).empty()) return std::to_string(state.local_port);
-  state.local_port = EvaluateNumber(engine.slots.P(1), 0);
+Result LocalPortCommand(Engine& engine, UdpState& state, const std::string& port) {
+  if (port.empty()) return std::to_string(state.local_port);
+  state.local_port = EvaluateNumber(port, 0);
   Rebind(engine);
   return kNoResult;
 }
 
-Result RemotePortCommand(Engine& engine, UdpState& state) {
-  if (engine.slots.P(1).empty()) return std::to_string(state.remote_port);
-  state.remote_port = EvaluateNumber(engine.slots.P(1), 0);
+Result RemotePortCommand(Engine&, UdpState& state, const std::string& port) {
+  if (port.empty()) return std::to_string(state.remote_port);
+  state.remote_port = EvaluateNumber(port, 0);
   return kNoResult;
 }
 
-Result RemoteHostCommand(Engine& engine, UdpState& state) {
-  if (engine.slots.P(1).empty()) return state.remote_host;
-  state.remote_host = engine.slots.P(1);
+Result RemoteHostCommand(Engine&, UdpState& state, const std::string& host) {
+  if (host.empty()) return state.remote_host;
+  state.remote_host = host;
   return kNoResult;
 }
 
@@ -84,10 +86,10 @@ constexpr SubCommand<Handler> kCommands[] = {
 
 Result UdpFamily(Engine& engine) {
   using namespace udp_family;
-  UdpState& state = UdpStateOf(engine);
-  if (const SubCommand<Handler>* command = FindSubCommand(kCommands, engine.slots.K(2)))
-    return command->handler(engine, state);
-  return UnknownCommand(engine);
+  const SubCommand<Handler>* command = FindSubCommand(kCommands, engine.slots.K(2));
+  if (!command) return UnknownCommand(engine);
+  const std::string parameter = engine.slots.P(1);
+  return command->handler(engine, UdpStateOf(engine), parameter);
 }
 
 }  // namespace ixo

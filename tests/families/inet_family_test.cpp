@@ -90,21 +90,32 @@ class LoopbackHttpServer {
       _exit(127);
     }
     close(out[1]);
-    pollfd polled{out[0], POLLIN, 0};
-    char line[32] = "";
-    if (pid_ > 0 && poll(&polled, 1, 10'000) == 1 && read(out[0], line, sizeof line - 1) > 0) port_ = std::atoi(line);
-    close(out[0]);
+    output_ = out[0];
+    // The port comes as one line, which may arrive in more than one piece.
+    std::string line;
+    pollfd polled{output_, POLLIN, 0};
+    char piece[32];
+    while (pid_ > 0 && !line.ends_with('\n') && poll(&polled, 1, 10'000) == 1) {
+      const ssize_t got = read(output_, piece, sizeof piece);
+      if (got <= 0) break;
+      line.append(piece, got);
+    }
+    if (line.ends_with('\n')) port_ = std::atoi(line.c_str());
   }
   ~LoopbackHttpServer() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    // Its output stays open until it ends, so nothing it writes breaks it.
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (output_ >= 0) close(output_);
   }
   int port() const { return port_; }
   std::string server() const { return "127.0.0.1:" + std::to_string(port_); }
 
  private:
   pid_t pid_ = -1;
+  int output_ = -1;
   int port_ = 0;
 };
 
