@@ -41,8 +41,8 @@
   FAMILY("disk", DiskFamily)       /* files, folders, drives and the dialogs that choose files and folders */ \
   RESERVED("browser")                                                                                        \
   FAMILY("http", HttpFamily)       /* one HTTP client: GET into memory or a file, PUT of a file, its events */ \
-  RESERVED("inet")                                                                                           \
-  RESERVED("udp")                                                                                            \
+  FAMILY("inet", InetFamily)       /* the connection state, network awareness, one HTTP request read in pieces */ \
+  FAMILY("udp", UdpFamily)         /* one datagram socket: send, the last datagram received, local and remote ends */ \
   RESERVED("ftp")                                                                                            \
   FAMILY("extern", ExternFamily)   /* other programs' windows; texts and numbers between engines */          \
   FAMILY("app", AppFamily)         /* the object as an application; the engine's version and installation */ \

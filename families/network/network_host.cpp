@@ -19,12 +19,13 @@ net::CurlDriver* CurlDriverOf(Engine& engine) {
   return host.driver.get();
 }
 
-void WaitUntil(Engine& engine, const std::function<bool()>& done) {
+bool WaitUntil(Engine& engine, const std::function<bool()>& done) {
   platform::Application* application = engine.platform.application;
   while (!done()) {
-    if (!application || application->TerminateRequested() || engine.context.shutting_down) return;
+    if (!application || application->TerminateRequested() || engine.context.shutting_down) return false;
     application->WaitForMessages();
   }
+  return true;
 }
 
 }  // namespace ixo

@@ -15,7 +15,8 @@ net::CurlDriver* CurlDriverOf(Engine& engine);
 
 // Handles messages, timers, sockets and events until done answers true or
 // the object is ending. Commands of nested events run meanwhile (a "stop"
-// that makes done true among them).
-void WaitUntil(Engine& engine, const std::function<bool()>& done);
+// that makes done true among them). Whether done answered true: false when
+// the object is ending or the host has no message loop.
+bool WaitUntil(Engine& engine, const std::function<bool()>& done);
 
 }  // namespace ixo
