@@ -1,6 +1,6 @@
 #include "net/network_awareness.h"
 
-#include <gio/gio.h>
+#include "net/gio_functions.h"
 
 namespace ixo::net {
 
@@ -9,51 +9,58 @@ namespace {
 constexpr guint16 kDefaultPort = 80;
 
 // A URL names its own scheme's port; anything else is a host, with or without a port.
-GSocketConnectable* ParseDestination(const std::string& destination, GError** error) {
+GSocketConnectable* ParseDestination(const GioFunctions& gio, const std::string& destination, GError** error) {
   if (destination.find("://") != std::string::npos)
-    return g_network_address_parse_uri(destination.c_str(), kDefaultPort, error);
-  return g_network_address_parse(destination.c_str(), kDefaultPort, error);
+    return gio.g_network_address_parse_uri(destination.c_str(), kDefaultPort, error);
+  return gio.g_network_address_parse(destination.c_str(), kDefaultPort, error);
 }
 
 // The errors that mean only "there is no way there".
-bool MeansUnreachable(const GError* error) {
-  return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_HOST_UNREACHABLE) ||
-         g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE);
+bool MeansUnreachable(const GioFunctions& gio, const GError* error) {
+  const GQuark io_error = gio.g_io_error_quark();
+  return gio.g_error_matches(error, io_error, G_IO_ERROR_HOST_UNREACHABLE) ||
+         gio.g_error_matches(error, io_error, G_IO_ERROR_NETWORK_UNREACHABLE);
 }
 
 class GioNetworkAwareness : public NetworkAwareness {
  public:
-  bool LocalNetworkAlive() override { return g_network_monitor_get_network_available(Monitor()); }
+  explicit GioNetworkAwareness(const GioFunctions& gio) : gio_(gio) {}
+
+  bool LocalNetworkAlive() override { return gio_.g_network_monitor_get_network_available(Monitor()); }
 
   bool InternetAlive() override {
-    return g_network_monitor_get_connectivity(Monitor()) == G_NETWORK_CONNECTIVITY_FULL;
+    return gio_.g_network_monitor_get_connectivity(Monitor()) == G_NETWORK_CONNECTIVITY_FULL;
   }
 
   Reachability CanReach(const std::string& destination) override {
     GError* error = nullptr;
-    GSocketConnectable* address = ParseDestination(destination, &error);
+    GSocketConnectable* address = ParseDestination(gio_, destination, &error);
     Reachability answer;
     if (address) {
-      answer.reachable = g_network_monitor_can_reach(Monitor(), address, nullptr, &error);
-      g_object_unref(address);
+      answer.reachable = gio_.g_network_monitor_can_reach(Monitor(), address, nullptr, &error);
+      gio_.g_object_unref(address);
     }
     if (error) {
-      if (!MeansUnreachable(error)) answer.error = error->code;
-      g_error_free(error);
+      if (!MeansUnreachable(gio_, error)) answer.error = error->code;
+      gio_.g_error_free(error);
     }
     return answer;
   }
 
  private:
   // The default monitor belongs to GIO and lives as long as the process.
-  static GNetworkMonitor* Monitor() { return g_network_monitor_get_default(); }
+  GNetworkMonitor* Monitor() const { return gio_.g_network_monitor_get_default(); }
+
+  const GioFunctions& gio_;
 };
 
 }  // namespace
 
-NetworkAwareness& SystemNetworkAwareness() {
-  static GioNetworkAwareness awareness;
-  return awareness;
+NetworkAwareness* SystemNetworkAwareness() {
+  const GioFunctions* gio = LoadGio();
+  if (!gio) return nullptr;
+  static GioNetworkAwareness awareness(*gio);
+  return &awareness;
 }
 
 }  // namespace ixo::net

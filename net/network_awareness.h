@@ -26,7 +26,8 @@ class NetworkAwareness {
   virtual Reachability CanReach(const std::string& destination) = 0;
 };
 
-// The system's monitor, shared by every engine of the process.
-NetworkAwareness& SystemNetworkAwareness();
+// The system's monitor, shared by every engine of the process; nullptr when
+// GIO cannot be loaded (the service is not installed).
+NetworkAwareness* SystemNetworkAwareness();
 
 }  // namespace ixo::net

@@ -102,7 +102,7 @@ struct InetState {
   std::unique_ptr<Request> request;
   std::optional<std::string> download;  // none until a request makes one
   // The system's network-awareness service; null: it is not installed.
-  net::NetworkAwareness* awareness = &net::SystemNetworkAwareness();
+  net::NetworkAwareness* awareness = net::SystemNetworkAwareness();
 };
 
 InetState& InetStateOf(Engine& engine);

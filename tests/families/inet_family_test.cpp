@@ -397,7 +397,8 @@ TEST_F(InetFamilyTest, NetworkAwarenessAnswersAsTheServiceDoesOrAsWithoutOne) {
 // What the system's monitor answers for real destinations depends on the
 // machine's routes; a destination that is no address is an error anywhere.
 TEST(SystemNetworkAwarenessTest, ADestinationThatIsNoAddressIsAnErrorWithItsNumber) {
-  net::NetworkAwareness& awareness = net::SystemNetworkAwareness();
+  ASSERT_NE(net::SystemNetworkAwareness(), nullptr) << "GIO cannot be loaded";
+  net::NetworkAwareness& awareness = *net::SystemNetworkAwareness();
   const net::Reachability bad = awareness.CanReach("http://[not an address/");
   EXPECT_FALSE(bad.reachable);
   EXPECT_TRUE(bad.error.has_value());
