@@ -43,7 +43,7 @@
   RESERVED("http")                                                                                           \
   RESERVED("inet")                                                                                           \
   RESERVED("udp")                                                                                            \
-  RESERVED("ftp")                                                                                            \
+  FAMILY("ftp", FtpFamily)         /* an FTP client: log in, change folder, store files with progress */    \
   FAMILY("extern", ExternFamily)   /* other programs' windows; texts and numbers between engines */          \
   FAMILY("app", AppFamily)         /* the object as an application; the engine's version and installation */ \
   FAMILY("system", SystemFamily)   /* the machine, the shell, message boxes, the clipboard, start-up switches */ \
