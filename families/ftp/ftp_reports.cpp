@@ -17,18 +17,22 @@ constexpr std::array<std::string_view, 17> kOperationNames = {
 };
 
 // Ends the operation of a command that leaves before it is done (the object
-// ends, or an event run meanwhile threw), so the client is free again.
+// ends, or an event run meanwhile threw), so the client is free again. Only
+// the command that started the operation may end it: a command of a nested
+// event that found the client busy leaves the running one alone.
 class AbandonOnExit {
  public:
   explicit AbandonOnExit(net::FtpSession& session) : session_(session) {}
   ~AbandonOnExit() {
-    if (session_.busy()) session_.Abandon();
+    if (armed_ && session_.busy()) session_.Abandon();
   }
   AbandonOnExit(const AbandonOnExit&) = delete;
   AbandonOnExit& operator=(const AbandonOnExit&) = delete;
+  void Arm() { armed_ = true; }
 
  private:
   net::FtpSession& session_;
+  bool armed_ = false;
 };
 
 }  // namespace
@@ -57,6 +61,7 @@ std::optional<bool> Perform(Engine& engine, const StartOperation& start) {
     ended = true;
   });
   if (!started) return false;
+  abandon.Arm();
   WaitUntil(engine, [&ended] { return ended; });
   // The object is ending: nobody is left to hear of the operation.
   if (!ended) return std::nullopt;
