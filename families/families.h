@@ -43,7 +43,7 @@
   FAMILY("http", HttpFamily)       /* one HTTP client: GET into memory or a file, PUT of a file, its events */ \
   FAMILY("inet", InetFamily)       /* the connection state, network awareness, one HTTP request read in pieces */ \
   FAMILY("udp", UdpFamily)         /* one datagram socket: send, the last datagram received, local and remote ends */ \
-  RESERVED("ftp")                                                                                            \
+  FAMILY("ftp", FtpFamily)         /* an FTP client: log in, change folder, store files with progress */    \
   FAMILY("extern", ExternFamily)   /* other programs' windows; texts and numbers between engines */          \
   FAMILY("app", AppFamily)         /* the object as an application; the engine's version and installation */ \
   FAMILY("system", SystemFamily)   /* the machine, the shell, message boxes, the clipboard, start-up switches */ \

@@ -1,5 +1,6 @@
 #include "net/curl_driver.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -35,18 +36,43 @@ CurlDriver::~CurlDriver() {
   transfers_.clear();
   for (auto& [socket, watch] : watched_) watches_.StopWatching(watch);
   if (timeout_) timers_.StopTimer(timeout_);
+  StopNudging();
   curl_multi_cleanup(multi_);
 }
 
 void CurlDriver::Start(CURL* easy, std::function<void(CURLcode)> on_done) {
   Stop(easy);
   transfers_[easy] = std::move(on_done);
+  StartNudging();
   // libcurl asks for its first time-out from here and starts on it.
   curl_multi_add_handle(multi_, easy);
 }
 
 void CurlDriver::Stop(CURL* easy) {
   if (transfers_.erase(easy)) curl_multi_remove_handle(multi_, easy);
+  if (transfers_.empty()) StopNudging();
+}
+
+void CurlDriver::StartNudging() {
+  if (nudge_) return;
+  // A transfer that waits for a tick libcurl never asked for (seen on the
+  // data connection of FTP) would otherwise stand still until a time-out:
+  // every handle is driven now and then while any transfer runs.
+  nudge_ = timers_.StartTimer(kNudgeIntervalMs, [this] {
+    int running = 0;
+    // Marked deprecated, yet the one call of the socket interface that drives every handle.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    curl_multi_socket_all(multi_, &running);
+#pragma GCC diagnostic pop
+    CollectEnded();
+    if (transfers_.empty()) StopNudging();
+  });
+}
+
+void CurlDriver::StopNudging() {
+  if (nudge_) timers_.StopTimer(nudge_);
+  nudge_ = 0;
 }
 
 int CurlDriver::OnSocket(CURL*, curl_socket_t socket, int what, void* data, void*) {
@@ -78,8 +104,20 @@ int CurlDriver::OnTimeout(CURLM*, long timeout_ms, void* data) {
     driver->timers_.StopTimer(driver->timeout_);
     driver->timeout_ = 0;
     driver->Act(CURL_SOCKET_TIMEOUT, 0);
+    driver->RearmIfEarly();
   });
   return 0;
+}
+
+void CurlDriver::RearmIfEarly() {
+  // libcurl announces a time-out only when it changes. A timer that ticked
+  // before libcurl's own clock reached the time-out (a virtual clock runs
+  // ahead of the real one) has acted on nothing, and libcurl would wait for a
+  // tick that never comes: ask it again.
+  if (timeout_ || transfers_.empty()) return;
+  long remaining_ms = -1;
+  if (curl_multi_timeout(multi_, &remaining_ms) != CURLM_OK || remaining_ms < 0) return;
+  OnTimeout(multi_, std::max(remaining_ms, 1L), this);
 }
 
 void CurlDriver::Act(curl_socket_t socket, int events) {

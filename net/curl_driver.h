@@ -36,12 +36,19 @@ class CurlDriver {
   // every transfer that ended to its owner.
   void Act(curl_socket_t socket, int events);
   void CollectEnded();
+  // Starts the time-out timer again when libcurl still waits for one after a tick.
+  void RearmIfEarly();
+  void StartNudging();
+  void StopNudging();
+
+  static constexpr uint32_t kNudgeIntervalMs = 100;
 
   platform::DescriptorWatches& watches_;
   platform::Timers& timers_;
   CURLM* multi_;
   std::map<curl_socket_t, platform::WatchId> watched_;
   platform::TimerId timeout_ = 0;
+  platform::TimerId nudge_ = 0;
   std::map<CURL*, std::function<void(CURLcode)>> transfers_;
 };
 
