@@ -6,7 +6,10 @@
 // GoogleTest comes before Xlib, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <gdk/gdkx.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <gtk/gtk.h>
 #include <X11/Xatom.h>
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -28,6 +32,7 @@
 
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/x11_foreign_windows.h"
+#include "net/curl_driver.h"
 
 namespace ixo::platform {
 namespace {
@@ -460,6 +465,73 @@ TEST_F(DesktopServicesTest, ForeignWindowsAreFoundByTitleAndClassAndLookedAt) {
   desktop_->SetTitle(own, "Mine");
   EXPECT_EQ(windows.Find("Mine", ""), own);
   EXPECT_EQ(windows.Find("Mine", "ixoengine"), own);
+}
+
+TEST_F(DesktopServicesTest, WatchedDescriptorsWakeTheMainLoop) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  std::vector<unsigned> seen;
+  const WatchId watch = desktop_->Watch(pair[0], kReadable, [&](unsigned ready) {
+    seen.push_back(ready);
+    char byte = 0;
+    if (ready & kReadable) {
+      ASSERT_EQ(read(pair[0], &byte, 1), 1);
+    }
+  });
+  ASSERT_EQ(write(pair[1], "x", 1), 1);
+  desktop_->WaitForMessages();
+  EXPECT_EQ(seen, (std::vector<unsigned>{kReadable}));
+
+  // A socket always writable wakes the loop only while it is asked to.
+  desktop_->ChangeInterest(watch, kWritable);
+  desktop_->WaitForMessages();
+  EXPECT_EQ(seen.back(), unsigned{kWritable});
+  desktop_->StopWatching(watch);
+  const size_t count = seen.size();
+  ASSERT_EQ(write(pair[1], "y", 1), 1);
+  Settle();
+  EXPECT_EQ(seen.size(), count) << "a watch that ended was called";
+  close(pair[0]);
+  close(pair[1]);
+}
+
+TEST_F(DesktopServicesTest, ATransferRunsOnTheMainLoop) {
+  // A server of one answer on a loopback port the system picks.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  std::thread server([listener] {
+    const int connection = accept(listener, nullptr, nullptr);
+    char request[4096];
+    (void)!read(connection, request, sizeof request);
+    const std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello";
+    (void)!write(connection, answer.data(), answer.size());
+    close(connection);
+  });
+
+  net::CurlDriver driver(*desktop_, *desktop_);
+  CURL* easy = curl_easy_init();
+  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+  std::string body;
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* into) {
+    static_cast<std::string*>(into)->append(data, size * count);
+    return size * count;
+  });
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+  std::optional<CURLcode> result;
+  driver.Start(easy, [&](CURLcode code) { result = code; });
+  EXPECT_TRUE(WaitFor([&] { return result.has_value(); }));
+  server.join();
+  close(listener);
+  curl_easy_cleanup(easy);
+  EXPECT_EQ(result, CURLE_OK);
+  EXPECT_EQ(body, "hello");
 }
 
 TEST_F(DesktopServicesTest, SentMessagesAreHandledBeforeSendReturns) {
