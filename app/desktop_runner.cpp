@@ -48,6 +48,7 @@ int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
       .shell = &shell,
       .foreign_windows = host->foreign_windows,
       .descriptors = host->descriptors,
+      .browsers = host->browsers,
   };
   Engine engine(services, StandardFamilies());
   EngineWindows& windows = PrepareEngine(engine, err);

@@ -103,7 +103,7 @@ void RunLoadedObject(Engine& engine, EngineWindows& windows, const MessageLoop& 
 bool RunObjectPackage(Engine& engine, EngineWindows& windows, const RunArguments& arguments,
                       const MessageLoop& message_loop) {
   engine.startup.another_instance = arguments.another_instance;
-  engine.startup.browser_available = true;
+  engine.startup.browser_available = engine.platform.browsers != nullptr;
   std::string file = LowerAscii(arguments.package);
   if (file.empty()) file = DefaultPackage(arguments.program);
   engine.startup.command_line_file = file;

@@ -21,6 +21,7 @@
 #include "interp/startup_state.h"
 #include "interp/variables.h"
 #include "platform/app_bars.h"
+#include "platform/browser_views.h"
 #include "platform/clipboard.h"
 #include "platform/application.h"
 #include "platform/clock.h"
@@ -92,6 +93,8 @@ struct PlatformServices {
   platform::ForeignWindows* foreign_windows = nullptr;
   // Sockets watched by the message loop, for the network families.
   platform::DescriptorWatches* descriptors = nullptr;
+  // Web pages inside engine windows; none: the browser family is not available.
+  platform::BrowserViews* browsers = nullptr;
 };
 
 // Where the interpreter reaches out to subsystems built on top of it.

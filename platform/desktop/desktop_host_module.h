@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/app_bars.h"
+#include "platform/browser_views.h"
 #include "platform/application.h"
 #include "platform/clipboard.h"
 #include "platform/descriptor_watches.h"
@@ -47,6 +48,7 @@ class DesktopHost {
   FileDialogs* file_dialogs = nullptr;
   ForeignWindows* foreign_windows = nullptr;
   DescriptorWatches* descriptors = nullptr;
+  BrowserViews* browsers = nullptr;
 };
 
 // The entry point: opens the display and returns the host, which the caller
