@@ -15,6 +15,7 @@ namespace ixo::platform {
 inline int GtkScrollBarWidth() {
   GtkWidget* scroll_bar = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, nullptr);
   g_object_ref_sink(scroll_bar);
+  gtk_widget_show(scroll_bar);  // a hidden widget asks for no room at all
   int minimum = 0, natural = 0;
   gtk_widget_get_preferred_width(scroll_bar, &minimum, &natural);
   g_object_unref(scroll_bar);

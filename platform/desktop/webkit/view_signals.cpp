@@ -31,7 +31,7 @@ void DecideNavigation(WebKitBrowserView& view, WebKitPolicyDecision* decision) {
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const std::string url = ScriptText(uri);
   const std::string frame = ScriptText(webkit_navigation_action_get_frame_name(action));
-  const std::string page = ScriptText(webkit_web_view_get_uri(view.web_view()));
+  const std::string page = Utf8ToWindowsText(view.load().shown_uri);
   bool cancel = false;
   const bool alive = view.Notify([&](BrowserViewListener& listener) { cancel = listener.OnBeforeNavigate(url, frame, page); });
   if (cancel || !alive) {
@@ -114,7 +114,9 @@ void OnLoadChanged(WebKitWebView* web_view, WebKitLoadEvent event, gpointer data
         view.KeepOutOfHistory(webkit_back_forward_list_get_current_item(webkit_web_view_get_back_forward_list(web_view)));
         view.load().no_history = false;
       }
-      const std::string url = ScriptText(webkit_web_view_get_uri(web_view));
+      const char* uri = webkit_web_view_get_uri(web_view);
+      view.load().shown_uri = uri ? uri : "";
+      const std::string url = ScriptText(uri);
       view.Notify([&](BrowserViewListener& listener) { listener.OnNavigateComplete(url); });
       break;
     }

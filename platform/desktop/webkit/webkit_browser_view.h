@@ -77,6 +77,7 @@ class WebKitBrowserView : public BrowserView {
     bool new_window_allowed = false;  // the listener already allowed the window that "create" asks for
     bool no_history = false;      // the page being loaded stays out of back and forward
     std::string requested_uri;    // what Navigate asked for, UTF-8
+    std::string shown_uri;        // the page last committed, UTF-8: WebKit's own address moves on at a request
     std::string status_text;      // the last status text told, script text
   };
   LoadState& load() { return load_state_; }
