@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtk-3-dev libx11-dev libxext-dev libxi-dev libnotify-dev
+  libgtk-3-dev libx11-dev libxext-dev libxi-dev libnotify-dev libwebkit2gtk-4.1-dev
   libsqlite3-dev libcurl4-openssl-dev
   libjpeg62-turbo-dev libpango1.0-dev libcairo2-dev libfontconfig-dev fonts-dejavu fonts-liberation
   xdg-utils desktop-file-utils shared-mime-info

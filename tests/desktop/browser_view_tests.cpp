@@ -263,7 +263,7 @@ class BrowserViewTest : public ::testing::Test {
     desktop_->SetBounds(window_, {100, 100, 420, 320});
     desktop_->Show(window_);
     std::string why;
-    view_ = views_->Create(window_, listener_, why);
+    view_ = views_->Create(ParentOfView(), listener_, why);
     ASSERT_NE(view_, nullptr) << why;
     view_->SetFormBounds({10, 10, 400, 300});
     view_->PlacePage({0, 0, 400, 300});
@@ -279,6 +279,9 @@ class BrowserViewTest : public ::testing::Test {
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }
+
+  // The engine window that holds the view; 0 for a form of its own on the desktop.
+  virtual WindowId ParentOfView() { return window_; }
 
   Display* display() { return gdk_x11_get_default_xdisplay(); }
 
@@ -363,7 +366,9 @@ class BrowserViewTest : public ::testing::Test {
                 "<style>body{margin:0} textarea,a{display:block;width:150px;height:60px}</style>" + body +
                     "<script>window.presses=[];"
                     "document.addEventListener('mousedown',function(e){presses.push(e.button+':'+e.target.id)},true);"
-                    "document.addEventListener('mousemove',function(e){window.over=e.target.id},true);</script>");
+                    "document.addEventListener('mousemove',function(e){window.over=e.target.id},true);"
+                    // No menu of the page's own: it would take the clicks that follow.
+                    "document.addEventListener('contextmenu',function(e){e.preventDefault()},true);</script>");
   }
 
   GtkDesktop* desktop_ = nullptr;
@@ -522,7 +527,16 @@ TEST_F(BrowserViewTest, EngineAddressesReachTheListenerButNeverLoad) {
   EXPECT_FALSE(listener_.HeardStarting("complete")) << Joined(listener_.events);
 }
 
-TEST_F(BrowserViewTest, RightClicksFollowTheRightClickMode) {
+// The input filter's cases on a form of its own: inside an engine window GDK
+// takes the form and the engine window for two top-level windows, and after a
+// click it passes the page no pointer motion (see README), which these cases
+// need to point at elements.
+class BrowserInputTest : public BrowserViewTest {
+ protected:
+  WindowId ParentOfView() override { return 0; }
+};
+
+TEST_F(BrowserInputTest, RightClicksFollowTheRightClickMode) {
   Load(PressLoggingPage("<textarea id=field></textarea><a id=text>text</a>"));
   struct Case {
     RightClickMode mode;
@@ -566,7 +580,7 @@ TEST_F(BrowserViewTest, ModeZeroKeepsRightClicksFromEngineWindowsToo) {
   }
 }
 
-TEST_F(BrowserViewTest, ShiftClicksOpenNoLinksButStillReachTextFields) {
+TEST_F(BrowserInputTest, ShiftClicksOpenNoLinksButStillReachTextFields) {
   const std::string page = PressLoggingPage("<textarea id=field></textarea><a id=link href='other.html'>link</a>");
   Page("other.html", "other");
   Load(page);
@@ -583,7 +597,7 @@ TEST_F(BrowserViewTest, ShiftClicksOpenNoLinksButStillReachTextFields) {
   EXPECT_TRUE(WaitFor([&] { return listener_.HeardStarting("before file://" + (folder_ / "other.html").string()); }));
 }
 
-TEST_F(BrowserViewTest, CopyPutsTheSelectionWithTidiedLineBreaksOnTheClipboard) {
+TEST_F(BrowserInputTest, CopyPutsTheSelectionWithTidiedLineBreaksOnTheClipboard) {
   Load(PressLoggingPage("<textarea id=field></textarea>"));
   Run("var f = document.getElementById('field'); f.value = 'one\\r\\n\\r\\ntwo\\nthree\\n\\n\\nfour'; f.focus(); "
       "f.select();");
@@ -598,8 +612,8 @@ TEST_F(BrowserViewTest, CopyPutsTheSelectionWithTidiedLineBreaksOnTheClipboard) 
     g_free(text);
     return copied == "one\ntwo\nthree\nfour";
   })) << copied;
-  // The copy left the text where it was; a cut takes it away.
-  EXPECT_EQ(Text("document.getElementById('field').value.length"), "26");
+  // The copy left the text where it was (its line breaks as the field keeps them); a cut takes it away.
+  EXPECT_EQ(Text("document.getElementById('field').value"), "one\n\ntwo\nthree\n\n\nfour");
   gtk_clipboard_set_text(clipboard, "before", -1);
   Run("document.getElementById('field').select()");
   Key(XK_x, /*with_control=*/true);
@@ -612,7 +626,7 @@ TEST_F(BrowserViewTest, CopyPutsTheSelectionWithTidiedLineBreaksOnTheClipboard) 
   EXPECT_TRUE(WaitFor([&] { return Text("document.getElementById('field').value") == ""; }));
 }
 
-TEST_F(BrowserViewTest, TabInATextAreaTypesFourSpaces) {
+TEST_F(BrowserInputTest, TabInATextAreaTypesFourSpaces) {
   Load(PressLoggingPage("<textarea id=field></textarea><input id=line>"));
   Run("var f = document.getElementById('field'); f.value = 'ab'; f.focus(); f.setSelectionRange(1, 1);");
   PointAt("field");
