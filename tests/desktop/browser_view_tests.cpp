@@ -114,8 +114,9 @@ Shared& TheShared() {
     GtkDesktop* desktop = made.desktop;
     made.views = new ModuleBrowserViews(
         IXO_BROWSER_MODULE_FOLDER, {.dispatch = [desktop](const std::function<void()>& call) { desktop->Dispatch(call); }});
-    made.server = new LoopbackServer;
-    if (!made.server->Start()) made.server = nullptr;
+    // Ended with the program, so that no server outlives the run and holds its output open.
+    static LoopbackServer server;
+    if (server.Start()) made.server = &server;
     return made;
   }();
   return shared;
@@ -388,7 +389,7 @@ TEST_F(BrowserViewTest, LoadingAPageTellsEachStepAndTheTitle) {
   Load(url);
   EXPECT_TRUE(listener_.Heard("before " + url + " frame= page=")) << Joined(listener_.events);
   EXPECT_TRUE(listener_.Heard("complete " + url)) << Joined(listener_.events);
-  EXPECT_TRUE(listener_.Heard("title")) << Joined(listener_.events);
+  EXPECT_TRUE(WaitFor([&] { return listener_.Heard("title"); })) << Joined(listener_.events);
   const auto before = std::find(listener_.events.begin(), listener_.events.end(), "before " + url + " frame= page=");
   const auto complete = std::find(listener_.events.begin(), listener_.events.end(), "complete " + url);
   const auto document = std::find(listener_.events.begin(), listener_.events.end(), "document");
@@ -612,6 +613,11 @@ TEST_F(BrowserInputTest, CopyPutsTheSelectionWithTidiedLineBreaksOnTheClipboard)
     g_free(text);
     return copied == "one\ntwo\nthree\nfour";
   })) << copied;
+  // The page's own copy, with the line breaks as they were, does not come after it and stay.
+  RunFor(std::chrono::milliseconds(400));
+  gchar* settled = gtk_clipboard_wait_for_text(clipboard);
+  EXPECT_STREQ(settled, "one\ntwo\nthree\nfour");
+  g_free(settled);
   // The copy left the text where it was (its line breaks as the field keeps them); a cut takes it away.
   EXPECT_EQ(Text("document.getElementById('field').value"), "one\n\ntwo\nthree\n\n\nfour");
   gtk_clipboard_set_text(clipboard, "before", -1);

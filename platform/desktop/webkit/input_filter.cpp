@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ranges>
 #include <string>
+#include <utility>
 
 #include "platform/desktop/webkit/page_scripts.h"
 #include "platform/desktop/webkit/webkit_browser_view.h"
@@ -25,17 +26,31 @@ bool IsButtonPress(GdkEventType type) {
   return type == GDK_BUTTON_PRESS || type == GDK_2BUTTON_PRESS || type == GDK_3BUTTON_PRESS;
 }
 
-// Puts the selection's text, line breaks tidied, on the clipboard once the page
-// answers: after the page's own copy, so that this text is the one that stays.
+void PutOnClipboard(const std::string& text) {
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(), static_cast<gint>(text.size()));
+}
+
+// The page's own copy reaches the clipboard from the web process in its own
+// time, which may be after the page answered the script below: the text is put
+// there again a little later, so that it is the one that stays.
+constexpr guint kClipboardSettleMs = 250;
+
+gboolean PutOnClipboardAgain(gpointer data) {
+  PutOnClipboard(*static_cast<std::string*>(data));
+  return G_SOURCE_REMOVE;
+}
+
+// Puts the selection's text, line breaks tidied, on the clipboard once the page answers.
 void CopySelection(WebKitBrowserView& view, bool cut) {
   view.Evaluate(SelectionTextScript(cut), kEngineWorld, [](JSCValue* value) {
     if (!value || !jsc_value_is_string(value)) return;
     char* text = jsc_value_to_string(value);
-    const std::string copied = NormaliseCopiedLineBreaks(text ? text : "");
+    std::string copied = NormaliseCopiedLineBreaks(text ? text : "");
     g_free(text);
-    if (!copied.empty())
-      gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), copied.c_str(),
-                             static_cast<gint>(copied.size()));
+    if (copied.empty()) return;
+    PutOnClipboard(copied);
+    g_timeout_add_full(G_PRIORITY_DEFAULT, kClipboardSettleMs, PutOnClipboardAgain, new std::string(std::move(copied)),
+                       [](gpointer data) { delete static_cast<std::string*>(data); });
   });
 }
 
