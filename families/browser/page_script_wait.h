@@ -1,0 +1,30 @@
+// Running a script in a page and waiting for its answer: the page answers on
+// the message loop, and the command waits there (events go on meanwhile) until
+// the answer comes or five seconds have passed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "interp/engine.h"
+#include "platform/browser_views.h"
+
+namespace ixo::browser_family {
+
+// How long a command waits for a page's answer.
+inline constexpr uint32_t kPageAnswerTimeLimitMs = 5000;
+
+// Runs code in the view's page and gives its answer; nothing when the page
+// gave nothing, did not answer in time, the object is ending, or the view was
+// forgotten (ForgetPageScriptView) during the wait. So a caller may use the
+// view again after a wait only when the answer is something. One wait at a
+// time: a command of an event that runs during the wait gets nothing at once,
+// as it could otherwise hold the waiting command beyond its time limit.
+platform::PageAnswer RunPageScript(Engine& engine, platform::BrowserView& view, const std::string& code,
+                                   platform::ScriptWorld world);
+
+// The browser table calls this before it destroys a view: a wait for the
+// view's page ends at once with nothing.
+void ForgetPageScriptView(Engine& engine, const platform::BrowserView& view);
+
+}  // namespace ixo::browser_family
