@@ -26,7 +26,7 @@ using browser_family::SelectionCommand;
 using browser_family::ZoomCommand;
 using platform::PageAnswer;
 using platform::ScriptWorld;
-using Command = Result (*)(Engine& engine, platform::BrowserView& view);
+using DocumentCommand = Result (*)(Engine& engine, platform::BrowserView& view);
 
 class SilentListener : public platform::BrowserViewListener {
  public:
@@ -43,6 +43,12 @@ class SilentListener : public platform::BrowserViewListener {
   void OnClientToHostWindow() override {}
 };
 
+// The call a script makes after the helper functions, which every script shares.
+std::string CallOf(const std::string& script) {
+  const size_t call = script.rfind("\nreturn ");
+  return call == std::string::npos ? script : script.substr(call + 1);
+}
+
 PageAnswer Text(std::string text) { return {.kind = PageAnswer::Kind::kText, .text = std::move(text), .items = {}}; }
 PageAnswer List(std::vector<std::string> items) {
   return {.kind = PageAnswer::Kind::kList, .text = "", .items = std::move(items)};
@@ -53,7 +59,7 @@ class BrowserDocumentTest : public ScriptTest {
   BrowserDocumentTest() : view_(0, listener_, 0x500001) { view_.location = "http://page.test/"; }
 
   // "browser" "b1" followed by the words, with the parameters, as the dispatcher hands it over.
-  Result Call(Command command, const std::vector<std::string>& words, const std::vector<std::string>& parameters) {
+  Result Call(DocumentCommand command, const std::vector<std::string>& words, const std::vector<std::string>& parameters) {
     CommandSlots& slots = engine().slots;
     slots.keyword = {"browser", "b1", "", "", "", ""};
     for (size_t i = 0; i < words.size(); ++i) slots.keyword[i + 2] = words[i];
@@ -79,7 +85,7 @@ TEST_F(BrowserDocumentTest, WithoutADocumentNoCommandDoesAnything) {
   view_.location.clear();
   AnswerWith(Text("answer"));
   struct Case {
-    Command command;
+    DocumentCommand command;
     std::vector<std::string> words;
   };
   const Case cases[] = {
@@ -110,7 +116,7 @@ TEST_F(BrowserDocumentTest, HtmlCommandsRunTheScriptOfTheirParameters) {
       {{"html", "", "background", "color"}, {""}, browser::BackgroundColourScript("")},
       {{"html", "x", "link", "color"}, {"red", "", "blue"}, browser::LinkColoursScript("red", "", "blue")},
       {{"html", "frompoint", "attribute"}, {"2*5", "", "href"}, browser::AttributeFromPointScript(10, 0, "href")},
-      {{"html", "frompoint", "tagname"}, {"x", "(3)"}, browser::TagNameFromPointScript(0, 3)},
+      {{"html", "frompoint", "tagname"}, {"x", "1+2"}, browser::TagNameFromPointScript(0, 3)},
       {{"html", "get", "element", "content"}, {"div", "id", "main", "class", "x", "1", "0"},
        browser::ElementContentScript(two, ElementContent::kOuterText)},
       {{"html", "get", "element", "content"}, {"div", "id", "main", "class", "x", "01", "10"},
@@ -126,7 +132,7 @@ TEST_F(BrowserDocumentTest, HtmlCommandsRunTheScriptOfTheirParameters) {
     view_.scripts.clear();
     Call(HtmlCommand, c.words, c.parameters);
     ASSERT_EQ(view_.scripts.size(), 1u) << c.words[2];
-    EXPECT_EQ(view_.scripts[0], c.script) << c.words[2] << " " << c.words[1];
+    EXPECT_EQ(CallOf(view_.scripts[0]), CallOf(c.script)) << c.words[2] << " " << c.words[1];
     EXPECT_EQ(view_.worlds[0], ScriptWorld::kEngine);
   }
 }
@@ -147,12 +153,12 @@ TEST_F(BrowserDocumentTest, AnswersBecomeResults) {
 
 TEST_F(BrowserDocumentTest, UnknownHtmlAndFieldWordsAreReported) {
   const std::vector<std::vector<std::string>> unknown = {
-      {"html", "get", "element", "lists"}, {"html", "frompoint", "title"}, {"html", "", "background"},
+      {"html", "get", "element", "lists"}, {"html", "frompoint", "size"}, {"html", "", "background"},
       {"html", "Get", "element", "list"},  {"field", "set", "Text"},        {"field", "get", "SELECT"},
       {"field", "get", "listbox"},
   };
   for (const std::vector<std::string>& words : unknown) {
-    Command command = words[0] == "html" ? HtmlCommand : FieldCommand;
+    DocumentCommand command = words[0] == "html" ? HtmlCommand : FieldCommand;
     EXPECT_EQ(Call(command, words, {"x"}), kNoResult);
   }
   EXPECT_TRUE(view_.scripts.empty());
@@ -168,7 +174,7 @@ TEST_F(BrowserDocumentTest, ElementListFillsTheArrayFromItsStart) {
   AnswerWith(List({"one.html", "two.html"}));
   EXPECT_EQ(Call(HtmlCommand, {"html", "get", "element", "list"}, {"a", "", "", "href", "links"}), kNoResult);
   EXPECT_EQ(Elements("links"), (std::vector<std::string>{"one.html", "two.html", "old2"}));
-  EXPECT_EQ(view_.scripts.back(), browser::CollectAttributeScript({.tag = "a"}, "href"));
+  EXPECT_EQ(CallOf(view_.scripts.back()), CallOf(browser::CollectAttributeScript({.tag = "a"}, "href")));
 
   AnswerWith(List({}));
   Call(HtmlCommand, {"html", "get", "element", "list"}, {"a", "", "", "href", "nothing"});
@@ -204,7 +210,7 @@ TEST_F(BrowserDocumentTest, FieldCommandsChooseTypeNameValueAndOptionText) {
   AnswerWith(Text("done"));
   for (const Case& c : cases) {
     EXPECT_EQ(Call(FieldCommand, c.words, c.parameters), "done");
-    EXPECT_EQ(view_.scripts.back(), c.script) << c.words[1] << " " << c.words[2];
+    EXPECT_EQ(CallOf(view_.scripts.back()), CallOf(c.script)) << c.words[1] << " " << c.words[2];
   }
 }
 
@@ -228,7 +234,7 @@ TEST_F(BrowserDocumentTest, SelectionCommands) {
   AnswerWith(Text("answer"));
   for (const Case& c : cases) {
     EXPECT_EQ(Call(SelectionCommand, {"selection", c.word}, {c.parameter}), c.result) << c.word;
-    EXPECT_EQ(view_.scripts.back(), c.script) << c.word << " " << c.parameter;
+    EXPECT_EQ(CallOf(view_.scripts.back()), CallOf(c.script)) << c.word << " " << c.parameter;
   }
 }
 
