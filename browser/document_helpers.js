@@ -109,7 +109,7 @@ function elementAttribute(filter, name) {
 }
 
 // Answers '' when the content was replaced, null when no element matched or
-// the page refused (an outer replacement of the root element).
+// the element refused the replacement.
 function setElementContent(filter, kind, content) {
   const element = firstMatchingElement(filter);
   if (!element) return null;

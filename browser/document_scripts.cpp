@@ -28,6 +28,8 @@ std::string Call(std::string_view function, std::initializer_list<std::string> a
 
 std::string Literal(std::string_view text) { return JsonStringLiteral(text); }
 std::string Literal(bool flag) { return flag ? "true" : "false"; }
+// A character pointer would otherwise become a bool.
+std::string Literal(const char* text) = delete;
 std::string Literal(int32_t number) { return std::to_string(number); }
 
 std::string Literal(const ElementFilter& filter) {
@@ -36,14 +38,15 @@ std::string Literal(const ElementFilter& filter) {
   return array + "]";
 }
 
+// The name of the element property that holds the content.
 std::string Literal(ElementContent content) {
   switch (content) {
-    case ElementContent::kInnerText: return Literal("innerText");
-    case ElementContent::kOuterHtml: return Literal("outerHTML");
-    case ElementContent::kOuterText: return Literal("outerText");
+    case ElementContent::kInnerText: return Literal(std::string_view("innerText"));
+    case ElementContent::kOuterHtml: return Literal(std::string_view("outerHTML"));
+    case ElementContent::kOuterText: return Literal(std::string_view("outerText"));
     case ElementContent::kInnerHtml: break;
   }
-  return Literal("innerHTML");
+  return Literal(std::string_view("innerHTML"));
 }
 
 }  // namespace

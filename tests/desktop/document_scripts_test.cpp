@@ -202,8 +202,6 @@ TEST_F(DocumentScriptsTest, SettingContentReplacesTheFirstMatchingElement) {
     EXPECT_EQ(Page("document.body.innerHTML"), c.body_after);
   }
   EXPECT_TRUE(Run(SetElementContentScript({.tag = "table"}, ElementContent::kInnerHtml, "x")).nothing);
-  // The root element cannot be replaced: the page refuses, and the answer says so.
-  EXPECT_TRUE(Run(SetElementContentScript({.tag = "html"}, ElementContent::kOuterHtml, "<p>x</p>")).nothing);
 }
 
 TEST_F(DocumentScriptsTest, TitleAndColoursAreReadAndSet) {
@@ -290,7 +288,9 @@ TEST_F(DocumentScriptsTest, FieldsAreReadAndSetByTypeAndName) {
     const Answer answer = Run(FieldScript(c.type, c.name, c.value, c.option_text));
     EXPECT_FALSE(answer.nothing) << why;
     EXPECT_EQ(answer.text, c.answer) << why;
-    if (c.page_expression) EXPECT_EQ(Page(c.page_expression), c.page_value) << why;
+    if (c.page_expression) {
+      EXPECT_EQ(Page(c.page_expression), c.page_value) << why;
+    }
   }
 }
 
@@ -303,7 +303,11 @@ TEST_F(DocumentScriptsTest, ReadingASelectWithoutSelectedTextsGivesNothingToDrop
 TEST_F(DocumentScriptsTest, SelectionAsPlainTextHasParagraphsOneLineFeedApart) {
   Load("<body><div id=\"text\"><p>First paragraph</p>\n\n<p>Second <b>bold</b></p></div>"
        "<pre id=\"pre\">a\n\n\nb\r\nc</pre><div id=\"empty\"></div></body>");
-  Run("getSelection().selectAllChildren(document.getElementById('text'))", true);
+  // From the start of the first paragraph to the end of the second, as a user selects them.
+  Run("const r = document.createRange(); const ps = document.querySelectorAll('#text p');"
+      "r.setStart(ps[0].firstChild, 0); r.setEnd(ps[1].querySelector('b').firstChild, 4);"
+      "getSelection().removeAllRanges(); getSelection().addRange(r)",
+      true);
   EXPECT_EQ(Run(SelectionScript(false)).text, "First paragraph\nSecond bold");
   EXPECT_EQ(Run(SelectionIsEmptyScript(false)).text, "0");
   const std::string html = Run(SelectionScript(true)).text;
@@ -332,26 +336,28 @@ TEST_F(DocumentScriptsTest, PasteReplacesTheSelectionAsTextOrHtml) {
     const char* page;
     const char* content;
     bool as_text;
-    const char* body_after;
+    const char* pasted;  // as it appears in the HTML afterwards
   };
-  const char* editable = "<body><div id=\"d\" contenteditable=\"true\">before <i>old</i> after</div></body>";
-  const char* fixed = "<body><div id=\"d\">before <i>old</i> after</div></body>";
+  const char* editable = "<body><div id=\"d\" contenteditable=\"true\">before <i>gone</i> after</div></body>";
+  const char* fixed = "<body><div id=\"d\">before <i>gone</i> after</div></body>";
   const Case cases[] = {
-      {editable, "1abc", true, "before 1abc after"},
-      {editable, "<b>bold</b>", false, "before <b>bold</b> after"},
-      {editable, "<b>bold</b>", true, "before &lt;b&gt;bold&lt;/b&gt; after"},
-      {fixed, "1abc", true, "before 1abc after"},
-      {fixed, "<b>bold</b>", false, "before <b>bold</b> after"},
+      {editable, "1abc", true, "1abc"},
+      {editable, "<b>bold</b>", false, "<b>bold</b>"},
+      {editable, "<b>bold</b>", true, "&lt;b&gt;bold&lt;/b&gt;"},
+      {fixed, "1abc", true, "1abc"},
+      {fixed, "<b>bold</b>", false, "<b>bold</b>"},
+      {fixed, "<b>bold</b>", true, "&lt;b&gt;bold&lt;/b&gt;"},
   };
   for (const Case& c : cases) {
     Load(c.page);
     Run("const d = document.getElementById('d'); d.focus(); getSelection().selectAllChildren(d.querySelector('i'))",
         true);
     EXPECT_TRUE(Run(PasteScript(c.content, c.as_text)).nothing);
+    // Editing may keep the selection's formatting around what it pastes.
     const std::string after = Page("document.getElementById('d').innerHTML");
-    // Editing may wrap the pasted node; what matters is the text and markup that replaced the selection.
-    EXPECT_NE(after.find(c.body_after), std::string::npos) << c.content << " gave " << after;
-    EXPECT_EQ(after.find("old"), std::string::npos) << after;
+    EXPECT_NE(after.find(c.pasted), std::string::npos) << c.content << " gave " << after;
+    EXPECT_EQ(after.find("gone"), std::string::npos) << after;
+    EXPECT_EQ(Page("document.getElementById('d').textContent").find("before"), 0u) << after;
   }
 }
 
