@@ -41,12 +41,18 @@ browser::ElementFilter TwoAttributeFilter(const CommandSlots& command) {
           .second_value = command.P(5)};
 }
 
+// An empty value reads, any other sets and is the result as the script gave it.
+Result ReadOrSet(Engine& engine, platform::BrowserView& view, const std::string& value, const std::string& code) {
+  const Result answer = AskPage(engine, view, code);
+  return value.empty() ? answer : Result(value);
+}
+
 Result TitleCommand(Engine& engine, platform::BrowserView& view, const CommandSlots& command) {
-  return AskPage(engine, view, browser::TitleScript(command.P(1)));
+  return ReadOrSet(engine, view, command.P(1), browser::TitleScript(command.P(1)));
 }
 
 Result BackgroundColourCommand(Engine& engine, platform::BrowserView& view, const CommandSlots& command) {
-  return AskPage(engine, view, browser::BackgroundColourScript(command.P(1)));
+  return ReadOrSet(engine, view, command.P(1), browser::BackgroundColourScript(command.P(1)));
 }
 
 Result LinkColourCommand(Engine& engine, platform::BrowserView& view, const CommandSlots& command) {

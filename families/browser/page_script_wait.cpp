@@ -13,7 +13,24 @@ namespace {
 struct PendingAnswer {
   bool answered = false;
   bool timed_out = false;
+  bool abandoned = false;
   platform::PageAnswer answer;
+};
+
+// Held by every copy of the callback: when the view lets go of the last one
+// without calling it (the view went, or dropped the script), no answer can
+// come any more and the wait ends.
+class AbandonWatch {
+ public:
+  explicit AbandonWatch(std::shared_ptr<PendingAnswer> pending) : pending_(std::move(pending)) {}
+  AbandonWatch(const AbandonWatch&) = delete;
+  AbandonWatch& operator=(const AbandonWatch&) = delete;
+  ~AbandonWatch() {
+    if (!pending_->answered) pending_->abandoned = true;
+  }
+
+ private:
+  std::shared_ptr<PendingAnswer> pending_;
 };
 
 struct PageScriptWait {
@@ -31,16 +48,19 @@ platform::PageAnswer RunPageScript(Engine& engine, platform::BrowserView& view, 
   auto pending = std::make_shared<PendingAnswer>();
   wait.view = &view;
   wait.view_forgotten = false;
-  view.RunScript(code, world, [pending](platform::PageAnswer answer) {
+  auto watch = std::make_shared<AbandonWatch>(pending);
+  view.RunScript(code, world, [pending, watch = std::move(watch)](platform::PageAnswer answer) {
     pending->answered = true;
     pending->answer = std::move(answer);
   });
   // A view may answer at once; no timer is needed then. A host without timers
   // cannot bound the wait, and takes only an answer given at once.
-  if (!pending->answered && engine.platform.timers) {
+  if (!pending->answered && !pending->abandoned && engine.platform.timers) {
     platform::Timers& timers = *engine.platform.timers;
     const platform::TimerId timer = timers.StartTimer(kPageAnswerTimeLimitMs, [pending] { pending->timed_out = true; });
-    WaitUntil(engine, [&pending, &wait] { return pending->answered || pending->timed_out || wait.view_forgotten; });
+    WaitUntil(engine, [&pending, &wait] {
+      return pending->answered || pending->abandoned || pending->timed_out || wait.view_forgotten;
+    });
     timers.StopTimer(timer);
   }
   const bool view_gone = wait.view_forgotten;

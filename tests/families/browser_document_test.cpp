@@ -140,6 +140,11 @@ TEST_F(BrowserDocumentTest, HtmlCommandsRunTheScriptOfTheirParameters) {
 TEST_F(BrowserDocumentTest, AnswersBecomeResults) {
   AnswerWith(Text("Page title"));
   EXPECT_EQ(Call(HtmlCommand, {"html", "", "title"}, {}), "Page title");
+  AnswerWith({});
+  // A value set is the result as the script gave it, also bytes the page has no character for.
+  EXPECT_EQ(Call(HtmlCommand, {"html", "", "title"}, {"New \x81"}), "New \x81");
+  EXPECT_EQ(Call(HtmlCommand, {"html", "", "background", "color"}, {"red"}), "red");
+  EXPECT_EQ(Call(HtmlCommand, {"html", "", "background", "color"}, {""}), kNoResult);
   AnswerWith(Text(""));
   EXPECT_EQ(Call(HtmlCommand, {"html", "frompoint", "attribute"}, {"1", "1", "id"}), "");
   AnswerWith({});
@@ -299,6 +304,13 @@ TEST_F(PageScriptWaitTest, APageThatNeverAnswersGivesNothingAfterTheTimeLimit) {
   EXPECT_GE(Now() - start, browser_family::kPageAnswerTimeLimitMs);
   AnswerOldest(Text("too late"));  // an answer after the wait changes nothing
   EXPECT_TRUE(reports().empty()) << AllReports();
+}
+
+TEST_F(PageScriptWaitTest, AViewThatDropsTheScriptEndsTheWait) {
+  After(50, [this] { view_.held_answers.clear(); });
+  const uint32_t start = Now();
+  EXPECT_EQ(Call(HtmlCommand, {"html", "", "title"}, {}), kNoResult);
+  EXPECT_LT(Now() - start, 1000u);
 }
 
 TEST_F(PageScriptWaitTest, AWaitDuringAWaitGivesNothingAtOnce) {
