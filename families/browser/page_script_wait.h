@@ -18,9 +18,9 @@ inline constexpr uint32_t kPageAnswerTimeLimitMs = 5000;
 // gave nothing, did not answer in time, the object is ending, the view let go
 // of the script without answering (as a view that is destroyed does), or the
 // view was forgotten (ForgetPageScriptView) during the wait. So a caller may
-// use the view again after a wait only when the answer is something. One wait at a
-// time: a command of an event that runs during the wait gets nothing at once,
-// as it could otherwise hold the waiting command beyond its time limit.
+// use the view again after a wait only when the answer is something. One wait
+// at a time: a command of an event that runs during the wait gets nothing at
+// once, as it could otherwise hold the waiting command beyond its time limit.
 platform::PageAnswer RunPageScript(Engine& engine, platform::BrowserView& view, const std::string& code,
                                    platform::ScriptWorld world);
 

@@ -59,7 +59,8 @@ class BrowserDocumentTest : public ScriptTest {
   BrowserDocumentTest() : view_(0, listener_, 0x500001) { view_.location = "http://page.test/"; }
 
   // "browser" "b1" followed by the words, with the parameters, as the dispatcher hands it over.
-  Result Call(DocumentCommand command, const std::vector<std::string>& words, const std::vector<std::string>& parameters) {
+  Result Call(DocumentCommand command, const std::vector<std::string>& words,
+              const std::vector<std::string>& parameters) {
     CommandSlots& slots = engine().slots;
     slots.keyword = {"browser", "b1", "", "", "", ""};
     for (size_t i = 0; i < words.size(); ++i) slots.keyword[i + 2] = words[i];
