@@ -2,6 +2,7 @@
 // commands. "navigate" returns once the page has loaded or failed; events go on
 // meanwhile, and the immediate events of the navigation run inside it.
 #include "families/browser/browser_commands.h"
+#include "families/browser/page_links.h"
 #include "families/network/network_host.h"
 #include "interp/error_report.h"
 
@@ -10,7 +11,7 @@ namespace ixo::browser_family {
 Result NavigateCommand(Engine& engine, BrowserState& state, int id) {
   platform::BrowserView& view = *ViewIn(state, id);
   // Copied first: the events the navigation raises run lines in the command slots.
-  const std::string url = engine.slots.P(1);
+  const std::string url = PageAddress(engine.slots.P(1));
   const std::string frame = engine.slots.P(2);
   view.Navigate(url, frame, Switch(engine, 3), Switch(engine, 4));
   WaitUntil(engine, [&view] { return !view.Busy(); });

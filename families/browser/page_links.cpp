@@ -1,6 +1,10 @@
 #include "families/browser/page_links.h"
 
+#include <filesystem>
+
 #include "base/ascii_case.h"
+#include "platform/posix/host_path.h"
+#include "platform/posix/posix_shell.h"
 
 namespace ixo::browser_family {
 
@@ -47,6 +51,27 @@ bool IsRemotePage(std::string_view page_url) {
 
 bool IsCommandAddress(std::string_view url) {
   return StartsWithIgnoringCase(url, "ixo:") || StartsWithIgnoringCase(url, "ixe:");
+}
+
+std::string PageAddress(std::string_view target) {
+  if (target.empty() || platform::IsAddressWithScheme(std::string(target))) return std::string(target);
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(HostPath(target), error);
+  if (error) path = HostPath(target);
+  // Characters that mean something in an address are escaped; the rest, the
+  // letters beyond ASCII included, stay for the page engine to encode.
+  std::string address = "file://";
+  constexpr char kHex[] = "0123456789ABCDEF";
+  for (unsigned char c : path.string()) {
+    if (c <= ' ' || c == '%' || c == '#' || c == '?' || c == '"' || c == '<' || c == '>' || c == 127) {
+      address += '%';
+      address += kHex[c >> 4];
+      address += kHex[c & 15];
+    } else {
+      address += static_cast<char>(c);
+    }
+  }
+  return address;
 }
 
 }  // namespace ixo::browser_family

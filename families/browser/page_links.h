@@ -36,4 +36,10 @@ bool IsRemotePage(std::string_view page_url);
 // allows: addresses that are engine commands.
 bool IsCommandAddress(std::string_view url);
 
+// The address a script navigates to, as the page engine takes it: an address
+// with a scheme stays as it is; a path (with "\\" and a drive letter as
+// scripts write them, or relative to the current folder) becomes a "file:"
+// address of the file.
+std::string PageAddress(std::string_view target);
+
 }  // namespace ixo::browser_family

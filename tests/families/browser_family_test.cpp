@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "families/browser/page_links.h"
 #include "tests/support/fake_browser_views.h"
 #include "tests/windows/window_test.h"
 
@@ -218,6 +219,18 @@ TEST_F(BrowserFamilyTest, TheImmediateHandlerCancelsANavigation) {
   Advance(0);
   EXPECT_EQ(events(), (std::vector<std::string>{"browser:_beforenavigate", "browser:_beforenavigate",
                                                 "browser:navigatecomplete", "browser:documentcomplete"}));
+}
+
+TEST(BrowserPageAddressTest, PathsBecomeFileAddressesAndAddressesStay) {
+  struct Case {
+    const char* target;
+    const char* address;
+  };
+  for (const Case& c : {Case{"https://example.org/a b?c#d", "https://example.org/a b?c#d"},
+                        Case{"about:blank", "about:blank"}, Case{"ixo:showpage=1", "ixo:showpage=1"},
+                        Case{"c:\\no such folder\\face #1?.html", "file:///no%20such%20folder/face%20%231%3F.html"},
+                        Case{"/tmp/100%.html", "file:///tmp/100%25.html"}})
+    EXPECT_EQ(browser_family::PageAddress(c.target), c.address) << c.target;
 }
 
 TEST_F(BrowserFamilyTest, NavigateWaitsForThePageWhileEventsGoOn) {
