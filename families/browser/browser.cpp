@@ -17,7 +17,12 @@ namespace ixo {
 
 namespace browser_family {
 
-BrowserState& BrowserStateOf(Engine& engine) { return engine.extensions.Get<BrowserState>(); }
+BrowserState& BrowserStateOf(Engine& engine) {
+  if (BrowserState* state = engine.extensions.Find<BrowserState>()) return *state;
+  // The browsers go when the object shuts down, before the windows they are in.
+  engine.hooks.on_shutdown.push_back([&engine] { engine.extensions.Erase<BrowserState>(); });
+  return engine.extensions.Get<BrowserState>();
+}
 
 namespace {
 
