@@ -6,6 +6,7 @@
 // one, "isavailable" answers "0" and every other command but "manualcommand"
 // does nothing.
 #include "families/browser/browser_commands.h"
+#include "families/browser/browser_document_commands.h"
 #include "families/browser/browser_events.h"
 #include "families/families.h"
 #include "families/subcommand_table.h"
@@ -109,6 +110,12 @@ constexpr SubCommand<BrowserHandler> kBrowserCommands[] = {
     {"manualmailto", ManualMailtoCommand},
     {"rzbackcolor", BackColorCommand},
     {"download", DownloadCommand},
+    {"execscript", DocumentOperation<ExecScriptCommand>},
+    {"html", DocumentOperation<HtmlCommand>},
+    {"field", DocumentOperation<FieldCommand>},
+    {"selection", DocumentOperation<SelectionCommand>},
+    {"getsource", DocumentOperation<GetSourceCommand>},
+    {"zoom", DocumentOperation<ZoomCommand>},
 };
 
 Result BrowserCommand(Engine& engine, BrowserState& state) {

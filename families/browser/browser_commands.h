@@ -44,6 +44,12 @@ Result ViewOperation(Engine&, BrowserState& state, int id) {
   return kNoResult;
 }
 
+// The document's commands work on the browser's view (browser_document_commands.h).
+template <Result (*Command)(Engine& engine, platform::BrowserView& view)>
+Result DocumentOperation(Engine& engine, BrowserState& state, int id) {
+  return Command(engine, *ViewIn(state, id));
+}
+
 // A parameter that switches something on: it begins with "1".
 inline bool Switch(const Engine& engine, int parameter) { return engine.slots.P(parameter).starts_with('1'); }
 

@@ -315,5 +315,27 @@ TEST_F(BrowserFamilyTest, ThePageCommandsReachTheView) {
   EXPECT_EQ(view.background, 255u);
 }
 
+// Each browser's document commands run on its own view, once it has a document.
+TEST_F(BrowserFamilyTest, TheDocumentCommandsReachTheirBrowsersView) {
+  StartWithBrowsers("event.load()\nevent.end()\n");
+  FakeBrowserView& blank = CreateBrowser();
+  FakeBrowserView& loaded = CreateBrowser();
+  loaded.location = "http://page.test/";
+  loaded.answer_script = [](const std::string&, platform::ScriptWorld) {
+    return platform::PageAnswer{.kind = platform::PageAnswer::Kind::kText, .text = "Page", .items = {}};
+  };
+  EXPECT_EQ(Browser({"1", "html", "", "title"}), "Page");
+  EXPECT_EQ(Browser({"1", "field", "get", "text"}, {"name"}), "Page");
+  EXPECT_EQ(Browser({"1", "selection", "get"}), "Page");
+  EXPECT_EQ(Browser({"1", "getsource"}), "Page");
+  EXPECT_EQ(Browser({"1", "execscript"}, {"x()"}), kNoResult);
+  EXPECT_EQ(Browser({"1", "zoom"}, {"3"}), kNoResult);
+  EXPECT_EQ(loaded.scripts.size(), 5u);
+  EXPECT_EQ(loaded.calls, std::vector<std::string>{"zoom 3"});
+  EXPECT_EQ(Browser({"0", "html", "", "title"}), kNoResult);
+  EXPECT_TRUE(blank.scripts.empty());
+  EXPECT_EQ(AllReports(), "");
+}
+
 }  // namespace
 }  // namespace ixo
