@@ -1,7 +1,9 @@
 #include "families/browser/page_script_wait.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "families/network/network_host.h"
 
@@ -33,21 +35,41 @@ class AbandonWatch {
   std::shared_ptr<PendingAnswer> pending_;
 };
 
-struct PageScriptWait {
-  const platform::BrowserView* view = nullptr;  // the view waited on; nullptr when none is
+struct ActiveWait {
+  const platform::BrowserView* view;
   bool view_forgotten = false;
+};
+
+// The waits running now, the innermost last.
+struct PageScriptWaits {
+  std::vector<ActiveWait*> active;
+};
+
+// Registers a wait for as long as it runs.
+class ActiveWaitEntry {
+ public:
+  ActiveWaitEntry(PageScriptWaits& waits, ActiveWait& wait) : waits_(waits), wait_(wait) {
+    waits_.active.push_back(&wait_);
+  }
+  ActiveWaitEntry(const ActiveWaitEntry&) = delete;
+  ActiveWaitEntry& operator=(const ActiveWaitEntry&) = delete;
+  ~ActiveWaitEntry() { std::erase(waits_.active, &wait_); }
+
+ private:
+  PageScriptWaits& waits_;
+  ActiveWait& wait_;
 };
 
 }  // namespace
 
 platform::PageAnswer RunPageScript(Engine& engine, platform::BrowserView& view, const std::string& code,
                                    platform::ScriptWorld world) {
-  PageScriptWait& wait = engine.extensions.Get<PageScriptWait>();
-  if (wait.view) return {};
+  PageScriptWaits& waits = engine.extensions.Get<PageScriptWaits>();
+  if (waits.active.size() >= kMostNestedPageWaits) return {};
+  ActiveWait wait{.view = &view};
+  ActiveWaitEntry entry(waits, wait);
 
   auto pending = std::make_shared<PendingAnswer>();
-  wait.view = &view;
-  wait.view_forgotten = false;
   auto watch = std::make_shared<AbandonWatch>(pending);
   view.RunScript(code, world, [pending, watch = std::move(watch)](platform::PageAnswer answer) {
     pending->answered = true;
@@ -63,16 +85,14 @@ platform::PageAnswer RunPageScript(Engine& engine, platform::BrowserView& view, 
     });
     timers.StopTimer(timer);
   }
-  const bool view_gone = wait.view_forgotten;
-  wait.view = nullptr;
-  wait.view_forgotten = false;
-  if (view_gone || !pending->answered) return {};
+  if (wait.view_forgotten || !pending->answered) return {};
   return std::move(pending->answer);
 }
 
 void ForgetPageScriptView(Engine& engine, const platform::BrowserView& view) {
-  PageScriptWait* wait = engine.extensions.Find<PageScriptWait>();
-  if (wait && wait->view == &view) wait->view_forgotten = true;
+  if (PageScriptWaits* waits = engine.extensions.Find<PageScriptWaits>())
+    for (ActiveWait* wait : waits->active)
+      if (wait->view == &view) wait->view_forgotten = true;
 }
 
 }  // namespace ixo::browser_family

@@ -3,6 +3,7 @@
 // the answer comes or five seconds have passed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,14 +14,17 @@ namespace ixo::browser_family {
 
 // How long a command waits for a page's answer.
 inline constexpr uint32_t kPageAnswerTimeLimitMs = 5000;
+// Waits nest: an event that runs during a wait may run a command that waits
+// too (a title-change handler reading the title). Beyond this depth a script
+// does not run and gives nothing, so that a page and a handler that keep
+// setting off each other end.
+inline constexpr size_t kMostNestedPageWaits = 8;
 
 // Runs code in the view's page and gives its answer; nothing when the page
 // gave nothing, did not answer in time, the object is ending, the view let go
 // of the script without answering (as a view that is destroyed does), or the
 // view was forgotten (ForgetPageScriptView) during the wait. So a caller may
-// use the view again after a wait only when the answer is something. One wait
-// at a time: a command of an event that runs during the wait gets nothing at
-// once, as it could otherwise hold the waiting command beyond its time limit.
+// use the view again after a wait only when the answer is something.
 platform::PageAnswer RunPageScript(Engine& engine, platform::BrowserView& view, const std::string& code,
                                    platform::ScriptWorld world);
 

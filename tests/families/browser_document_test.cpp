@@ -314,16 +314,33 @@ TEST_F(PageScriptWaitTest, AViewThatDropsTheScriptEndsTheWait) {
   EXPECT_LT(Now() - start, 1000u);
 }
 
-TEST_F(PageScriptWaitTest, AWaitDuringAWaitGivesNothingAtOnce) {
+// A command of an event that runs during a wait waits for its own answer, and
+// each gets the answer to its script, whichever comes first.
+TEST_F(PageScriptWaitTest, WaitsNestAndEachGetsItsOwnAnswer) {
   std::optional<PageAnswer> nested;
   After(50, [this, &nested] {
+    After(100, [this] {
+      AnswerOldest(Text("outer"));
+      AnswerOldest(Text("inner"));
+    });
     nested = browser_family::RunPageScript(engine(), view_, "2", ScriptWorld::kEngine);
-    AnswerOldest(Text("outer"));
   });
   EXPECT_EQ(Call(HtmlCommand, {"html", "", "title"}, {}), "outer");
   ASSERT_TRUE(nested.has_value());
-  EXPECT_EQ(nested->kind, PageAnswer::Kind::kNothing);
-  EXPECT_EQ(view_.scripts.size(), 1u) << "the nested script never ran";
+  EXPECT_EQ(nested->text, "inner");
+}
+
+// A page whose answer sets off another wait, again and again, ends at the
+// deepest wait, whose script does not run.
+TEST_F(PageScriptWaitTest, NestingEndsAtItsDepthLimit) {
+  view_.hold_answers = false;
+  view_.answer_script = [this](const std::string&, ScriptWorld) {
+    const PageAnswer inner = browser_family::RunPageScript(engine(), view_, "again", ScriptWorld::kEngine);
+    return Text(inner.kind == PageAnswer::Kind::kNothing ? "deepest" : inner.text + "+");
+  };
+  const std::string answer = *Call(HtmlCommand, {"html", "", "title"}, {});
+  EXPECT_EQ(answer, "deepest" + std::string(browser_family::kMostNestedPageWaits - 1, '+'));
+  EXPECT_EQ(view_.scripts.size(), browser_family::kMostNestedPageWaits);
 }
 
 TEST_F(PageScriptWaitTest, AViewForgottenDuringTheWaitEndsItWithNothing) {
