@@ -14,7 +14,11 @@ Result NavigateCommand(Engine& engine, BrowserState& state, int id) {
   const std::string url = PageAddress(engine.slots.P(1));
   const std::string frame = engine.slots.P(2);
   view.Navigate(url, frame, Switch(engine, 3), Switch(engine, 4));
-  WaitUntil(engine, [&view] { return !view.Busy(); });
+  // The object may shut down while the page loads, and its browsers with it.
+  WaitUntil(engine, [&engine, id] {
+    BrowserState* still = engine.extensions.Find<BrowserState>();
+    return !still || !ViewIn(*still, id) || !ViewIn(*still, id)->Busy();
+  });
   return kNoResult;
 }
 
