@@ -8,6 +8,7 @@
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/gtk_file_dialogs.h"
 #include "platform/desktop/gtk_message_box.h"
+#include "platform/desktop/module_browser_views.h"
 #include "platform/desktop/x11_foreign_windows.h"
 
 namespace ixo::platform {
@@ -34,6 +35,7 @@ class GtkDesktopHost : public DesktopHost {
     file_dialogs = &file_dialogs_;
     foreign_windows = &foreign_windows_;
     descriptors = desktop_services;
+    browsers = &browsers_;
   }
 
  private:
@@ -42,6 +44,11 @@ class GtkDesktopHost : public DesktopHost {
   DesktopClipboard clipboard_;
   GtkFileDialogs file_dialogs_;
   X11ForeignWindows foreign_windows_{*desktop_};
+  // The browser module lies beside this one.
+  ModuleBrowserViews browsers_{FolderOfThisModule(),
+                               {.dispatch = [desktop = desktop_.get()](const std::function<void()>& call) {
+                                 desktop->Dispatch(call);
+                               }}};
 };
 
 }  // namespace
