@@ -39,7 +39,7 @@
   RESERVED("treeview")                                                                                       \
   FAMILY("path", PathFamily)       /* where the well-known folders are: the object's, temporary, shell folders */ \
   FAMILY("disk", DiskFamily)       /* files, folders, drives and the dialogs that choose files and folders */ \
-  RESERVED("browser")                                                                                        \
+  FAMILY("browser", BrowserFamily) /* web pages inside engine windows: navigation, the page's commands, its events */ \
   FAMILY("http", HttpFamily)       /* one HTTP client: GET into memory or a file, PUT of a file, its events */ \
   FAMILY("inet", InetFamily)       /* the connection state, network awareness, one HTTP request read in pieces */ \
   FAMILY("udp", UdpFamily)         /* one datagram socket: send, the last datagram received, local and remote ends */ \

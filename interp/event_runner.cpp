@@ -67,7 +67,20 @@ void RunLines(Engine& engine) {
   }
 }
 
+// Whether raising the event may start its handler: a name that occurs nowhere
+// in the event list has none (the quick test), and an event does not raise
+// itself while it runs. "load" is exempt because every new window raises it,
+// possibly from another window's "load".
+bool MayRaise(const Engine& engine, const std::string& full_name) {
+  if (engine.script.event_list().find(full_name) == std::string::npos) return false;
+  return full_name != engine.context.current_event || full_name == "load";
+}
+
 }  // namespace
+
+bool RaiseWouldRunHandler(const Engine& engine, const std::string& name) {
+  return !engine.context.shutting_down && MayRaise(engine, name) && engine.script.FindEvent(name) >= 0;
+}
 
 bool RaiseEvent(Engine& engine, std::string_view name, bool immediate, int window_index, bool group_suffix) {
   ExecutionContext& context = engine.context;
@@ -79,10 +92,7 @@ bool RaiseEvent(Engine& engine, std::string_view name, bool immediate, int windo
   }
   if (full_name.size() > kMaxEventNameLength) full_name.resize(kMaxEventNameLength);
 
-  // The quick test: a name that occurs nowhere in the event list has no handler.
-  if (engine.script.event_list().find(full_name) == std::string::npos) return false;
-  // "load" is exempt because every new window raises it, possibly from another window's "load".
-  if (full_name == context.current_event && full_name != "load") return false;
+  if (!MayRaise(engine, full_name)) return false;
 
   if (immediate || context.current_line == -1) {
     int header = engine.script.FindEvent(full_name);

@@ -15,6 +15,10 @@ class Engine;
 // group_suffix, ":" and the window's group name are appended to the name.
 bool RaiseEvent(Engine& engine, std::string_view name, bool immediate, int window_index, bool group_suffix);
 
+// Whether an immediate raise of the event (named in full, without a group
+// suffix to add) would start its handler now.
+bool RaiseWouldRunHandler(const Engine& engine, const std::string& name);
+
 // Starts the oldest due queued event that can run. Returns whether one ran.
 bool RunDueQueuedEvent(Engine& engine);
 

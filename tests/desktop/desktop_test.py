@@ -26,6 +26,7 @@ import sys
 import tempfile
 import time
 import traceback
+import urllib.parse
 
 SCREEN = (1024, 768)
 WINDOW_TIMEOUT = 10.0  # seconds for a window to appear: a hang guard
@@ -1065,6 +1066,38 @@ class Cases:
                     os.kill(pid, signal.SIGTERM)
         wait_until(lambda: not started_window(), EXIT_TIMEOUT, "the opened object to end")
 
+    def wait_title(self, window, expected, what):
+        def probe():
+            title = self.desktop.run("xdotool", "getwindowname", window).strip()
+            return title if title == expected else None
+        return wait_until(probe, CHANGE_TIMEOUT, f"{what} (the title to be {expected!r})")
+
+    def test_web_pages_call_the_script_through_their_links(self):
+        # webface shows its own page in browser 0 (links at the top left, from
+        # screen (98, 98) on, 30 pixels high, 4 apart) and a page of the loopback
+        # server in browser 1 (from (98, 248) on); below them, from y 400, the
+        # bare window.
+        face = Engine(self.desktop, self.engine_path, self.packages["webface"], self.work)
+        try:
+            window = face.find_window("loaded.*")
+            self.wait_title(window, "loaded done me@example.org face", "the script to fill and read its page")
+            # The remote page's link is refused; the object's own link calls the function.
+            time.sleep(0.5)  # browser 1 loads its page after browser 0
+            self.desktop.xdotool("mousemove", 150, 260, "click", 1)
+            self.desktop.xdotool("mousemove", 150, 110, "click", 1)
+            self.wait_title(window, "shown a b", "the link to call showpage, and only the object's own")
+            self.desktop.xdotool("mousemove", 150, 145, "click", 1)
+            self.wait_title(window, "cancelled mailto:", "the handler to cancel mailto: alone")
+            # With a browser in right-click mode 0 a right click no longer closes the main window.
+            self.desktop.xdotool("mousemove", 150, 410, "click", 3)
+            self.desktop.xdotool("mousemove", 150, 110, "click", 1)
+            self.wait_title(window, "shown a b a b", "the link to work after the right click")
+            self.desktop.xdotool("mousemove", 150, 295, "click", 1)
+            self.wait_title(window, "error 404", "the navigation error of a missing page")
+            check(not face.stderr(), f"error reports: {face.stderr()}")
+        finally:
+            face.close()
+
     def run_file_dialog(self, kind, folder, answer_keys, extension="", name=""):
         """Opens a file dialog of the desktop host (tests/desktop/file_dialog_probe),
         answers it with xdotool once it has the keyboard and returns the lines
@@ -1178,6 +1211,26 @@ def tools_installed():
     return not missing
 
 
+LOOPBACK_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "loopback_http_server.py")
+
+
+def start_loopback_server(stack):
+    """The tests' HTTP server on 127.0.0.1, ended with stack; returns its address."""
+    server = subprocess.Popen([sys.executable, LOOPBACK_SERVER], stdout=subprocess.PIPE, text=True,
+                              preexec_fn=die_with_parent)
+    stack.callback(end_process, server)
+    return f"http://127.0.0.1:{server.stdout.readline().strip()}"
+
+
+def write_remote_page(folder, server):
+    """The address of webface's page from the network: a link to the object's
+    function, and one to a page that is not there, at the page's top left."""
+    links = ('<a href="ixo:showpage=remote" style="display:block;height:30px;background:#ddd">remote</a>'
+             '<a href="/status/404" style="display:block;height:30px;margin-top:4px;background:#ddd">missing</a>')
+    with open(os.path.join(folder, "remote.txt"), "w") as remote:
+        remote.write(f"{server}/page?body={urllib.parse.quote(links)}")
+
+
 @contextlib.contextmanager
 def scratch_desktop():
     """A scratch folder and a Desktop working in it, not started yet. On leaving,
@@ -1204,7 +1257,7 @@ def main(argv):
         return 1
 
     passed, failed = [], []
-    with scratch_desktop() as (desktop, work):
+    with scratch_desktop() as (desktop, work), contextlib.ExitStack() as stack:
         packages = {}
         sources = {"ball": os.path.join(examples_dir, "ball")}
         sources.update({name: os.path.join(objects_dir, name) for name in sorted(os.listdir(objects_dir))})
@@ -1213,6 +1266,8 @@ def main(argv):
         for name, folder in sources.items():
             copy = os.path.join(work, "sources", name)
             shutil.copytree(folder, copy)
+            if name == "webface":
+                write_remote_page(copy, start_loopback_server(stack))
             if name == "shapes":
                 write_bmp(os.path.join(copy, "shape.bmp"),
                           [[SHAPE_COLOURS[letter] for letter in row] for row in SHAPE_PICTURE])

@@ -24,9 +24,10 @@ constexpr uint64_t kLineBudget = 20000;
 // programs started, the user's installation. A fuzzer that finds their words
 // would delete or start things on the machine it runs on, so here their words
 // are plain function calls; their own tests cover them. (The extern family stays:
-// on the headless host it reaches only the virtual desktops of this process.)
-constexpr std::string_view kReachingOutside[] = {"disk", "app", "system", "reg",     "path",
-                                                 "shortcut", "http", "ftp", "udp", "inet", "browser", "sound"};
+// on the headless host it reaches only the virtual desktops of this process; so
+// does the browser family, which has no browsers there.)
+constexpr std::string_view kReachingOutside[] = {"disk", "app",  "system", "reg", "path",
+                                                 "shortcut", "http", "ftp", "udp", "inet", "sound"};
 
 const ixo::FamilyTable& ContainedFamilies() {
   static const ixo::FamilyTable table = [] {

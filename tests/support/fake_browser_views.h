@@ -63,6 +63,11 @@ class FakeBrowserView : public platform::BrowserView {
   void RunScript(const std::string& code, platform::ScriptWorld world,
                  std::function<void(platform::PageAnswer)> answered) override {
     scripts.push_back(code);
+    worlds.push_back(world);
+    if (hold_answers) {
+      held_answers.push_back(std::move(answered));
+      return;
+    }
     answered(answer_script ? answer_script(code, world) : platform::PageAnswer{});
   }
   void SetZoom(int32_t level) override { Record("zoom " + std::to_string(level)); }
@@ -82,8 +87,13 @@ class FakeBrowserView : public platform::BrowserView {
   bool busy_navigations = false;
   std::vector<std::string> calls;
   std::vector<std::string> scripts;
+  std::vector<platform::ScriptWorld> worlds;  // where each script ran
   // Answers the scripts the family runs in the page; none: every script gives nothing.
   std::function<platform::PageAnswer(const std::string& code, platform::ScriptWorld world)> answer_script;
+  // Holding answers: each script's callback waits in held_answers until the
+  // test calls it, as a page that answers later on the message loop.
+  bool hold_answers = false;
+  std::vector<std::function<void(platform::PageAnswer)>> held_answers;
 };
 
 class FakeBrowserViews : public platform::BrowserViews {

@@ -10,6 +10,7 @@ is ended. What it answers depends on the path:
   /redirect?to=URL     302 to URL
   /auth                401, asking for a password
   /stall               the header lines, then nothing until the client leaves
+  /page?body=HTML      an HTML page with that body
   PUT /echo            the body sent, as the answer
 """
 import ssl
@@ -70,6 +71,10 @@ class Handler(BaseHTTPRequestHandler):
                 self.answer(302, b"", [("Location", query["to"])])
             elif url.path == "/auth":
                 self.answer(401, b"who are you", [("WWW-Authenticate", 'Basic realm="loopback"')])
+            elif url.path == "/page":
+                page = "<!doctype html><html><head><meta charset=\"utf-8\"><title>remote</title></head><body>"
+                self.answer(200, (page + query.get("body", "") + "</body></html>").encode(),
+                            [("Content-Type", "text/html; charset=utf-8")])
             elif url.path == "/stall":
                 self.send_response(200)
                 self.send_header("Content-Length", "1000")
