@@ -97,7 +97,16 @@ void InputFilter::Handle(GdkEvent* event) {
   const RightClickMode mode = views_.right_click_mode();
   const bool button_event = IsButtonPress(type) || type == GDK_BUTTON_RELEASE;
   const guint button = button_event ? event->button.button : 0;
-  if (mode == 0 && IsButtonPress(type) && button == 3) return;
+  // A right click is the press and its release: engine windows act on the
+  // release (the main window closes), so a discarded press takes its release along.
+  if (type == GDK_BUTTON_RELEASE && button == 3 && right_release_discarded_) {
+    right_release_discarded_ = false;
+    return;
+  }
+  if (mode == 0 && IsButtonPress(type) && button == 3) {
+    right_release_discarded_ = true;
+    return;
+  }
 
   const bool left = (type == GDK_BUTTON_PRESS || type == GDK_BUTTON_RELEASE) && button == 1;
   const bool right = type == GDK_BUTTON_PRESS && button == 3;
@@ -108,7 +117,10 @@ void InputFilter::Handle(GdkEvent* event) {
     return;
   }
   if (right) {
-    if (mode == 1 || (mode == 2 && !IsTextField(view->pointer_tag()))) return;
+    if (mode == 1 || (mode == 2 && !IsTextField(view->pointer_tag()))) {
+      right_release_discarded_ = true;
+      return;
+    }
   } else if (left) {
     if ((event->button.state & GDK_SHIFT_MASK) && !IsTextField(view->pointer_tag())) return;
   } else if (!PassKey(*view, event->key)) {

@@ -31,6 +31,7 @@ class InputFilter {
   bool PassKey(WebKitBrowserView& view, const GdkEventKey& key);
 
   WebKitBrowserViews& views_;
+  bool right_release_discarded_ = false;  // the next right-button release goes too
 };
 
 }  // namespace ixo::platform

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/desktop/desktop_settings_programs.h"
 #include "platform/desktop/webkit/input_filter.h"
@@ -59,6 +60,9 @@ int BindRefusingSocket(std::string& proxy) {
 }  // namespace
 
 WebKitBrowserViews::WebKitBrowserViews(BrowserModuleHost host) : host_(std::move(host)) {
+  // The engine keeps GDK from OpenGL (GDK_GL=disable): without this, every view
+  // would try it again and warn on standard error, where scripts' errors go.
+  setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", /*overwrite=*/0);
   context_ = webkit_web_context_new();
   // Runs as root in CI and on machines without user namespaces: the web
   // processes are not sandboxed (WebKit's own default).
