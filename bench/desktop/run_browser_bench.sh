@@ -18,6 +18,10 @@
 #                with the web engine's processes it started (a web page is
 #                drawn in a process of its own, the network loads in another)
 #   web engine   whether the web engine's library is in the program's memory
+# The floor runs as the engine runs its pages: GDK without OpenGL and WebKit
+# without compositing. The object's window shows when its "load" event ends,
+# which waits for the page: its "to page" includes the engine's start-up, the
+# web engine's loading and a page drawn in a window not yet on the screen.
 # Needs xvfb, openbox, xdotool (scripts/install-deps.sh installs them).
 # Exits 2 when something is missing, 1 when a run fails.
 set -u
@@ -72,11 +76,11 @@ memory_figures() {
 
 idle_window=$(startup_ms ixo "$engine" "$scratch/idle.ixo") || exit 1
 engine_page=$(startup_ms loaded "$engine" "$scratch/webpage.ixo") || exit 1
-floor_page=$(startup_ms loaded env GDK_GL=disable "$floor" "$scratch/page.html") || exit 1
+floor_page=$(startup_ms loaded env GDK_GL=disable WEBKIT_DISABLE_COMPOSITING_MODE=1 "$floor" "$scratch/page.html") || exit 1
 read -r idle_rss idle_tree idle_webkit < <(memory_figures ixo "$engine" "$scratch/idle.ixo") || exit 1
 read -r engine_rss engine_tree engine_webkit < <(memory_figures loaded "$engine" "$scratch/webpage.ixo") || exit 1
 read -r floor_rss floor_tree floor_webkit \
-  < <(memory_figures loaded env GDK_GL=disable "$floor" "$scratch/page.html") || exit 1
+  < <(memory_figures loaded env GDK_GL=disable WEBKIT_DISABLE_COMPOSITING_MODE=1 "$floor" "$scratch/page.html") || exit 1
 [[ -n "$idle_rss" && -n "$engine_rss" && -n "$floor_rss" ]] || exit 1
 
 echo "desktop on $DISPLAY (Xvfb 1024x768x24, openbox); times are medians of $runs runs"
