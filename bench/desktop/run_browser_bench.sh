@@ -34,13 +34,9 @@ ixo="$build_dir/tools/ixo"
 floor="$build_dir/bench/desktop/webkit_floor"
 runs="${RUNS:-5}"
 
-for program in "$engine" "$ixo" "$floor"; do
-  if [[ ! -x "$program" ]]; then
-    echo "no $program: build first (make build)" >&2
-    exit 2
-  fi
-done
 source "$repo_dir/bench/desktop/desktop_bench_common.sh"
+require_built "$engine" "$ixo" "$floor"
+start_bench_desktop
 
 "$ixo" build "$repo_dir/tests/objects/idle" -o "$scratch/idle.ixo" >/dev/null || exit 1
 "$ixo" build "$repo_dir/bench/desktop/webpage" -o "$scratch/webpage.ixo" >/dev/null || exit 1
@@ -60,13 +56,8 @@ rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
 memory_figures() {
   local title=$1 pid tree=0 member webkit=no
   shift
-  "$@" >/dev/null 2>>"$scratch/stderr" &
-  pid=$!
-  if ! wait_window "$pid" "$title"; then
-    echo "no window from $*" >&2
-    stop "$pid"
-    return 1
-  fi
+  launch "$title" "$@" || return 1
+  pid=$launched
   sleep 2  # past the first paint and the web engine's start-up
   for member in $(process_tree "$pid"); do tree=$((tree + $(rss_kb "$member"))); done
   grep -q libwebkit2gtk "/proc/$pid/maps" && webkit=yes

@@ -38,13 +38,9 @@ floor="$build_dir/bench/desktop/gtk_floor"
 runs="${RUNS:-5}"
 idle_seconds="${IDLE_SECONDS:-10}"
 
-for program in "$engine" "$ixo" "$floor"; do
-  if [[ ! -x "$program" ]]; then
-    echo "no $program: build first (make build)" >&2
-    exit 2
-  fi
-done
 source "$repo_dir/bench/desktop/desktop_bench_common.sh"
+require_built "$engine" "$ixo" "$floor"
+start_bench_desktop
 
 "$ixo" build "$repo_dir/examples/ball" -o "$scratch/ball.ixo" >/dev/null || exit 1
 "$ixo" build "$repo_dir/tests/objects/idle" -o "$scratch/idle.ixo" >/dev/null || exit 1

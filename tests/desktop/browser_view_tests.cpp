@@ -35,6 +35,7 @@
 
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/module_browser_views.h"
+#include "tests/support/closed_port.h"
 
 namespace ixo::platform {
 namespace {
@@ -75,19 +76,6 @@ class LoopbackServer {
   pid_t pid_ = -1;
   int port_ = 0;
 };
-
-// A loopback port nothing listens on: one the system gave and took back.
-int ClosedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
 
 // What the process has mapped: the web engine's libraries show up here once loaded.
 bool Mapped(const std::string& name) {

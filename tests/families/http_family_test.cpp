@@ -20,6 +20,7 @@
 #include "families/http/http_commands.h"
 #include "tests/support/script_test.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/closed_port.h"
 
 namespace ixo {
 namespace {
@@ -68,19 +69,6 @@ class LoopbackServer {
 };
 
 LoopbackServer server;
-
-// A loopback port nothing listens on: one the system gave and took back.
-int ClosedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
 
 // Handlers for every event of the family, so that each one is recorded.
 constexpr const char* kHandlers = R"(

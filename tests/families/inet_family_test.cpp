@@ -17,6 +17,7 @@
 #include "families/inet/inet_state.h"
 #include "tests/support/script_test.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/closed_port.h"
 
 namespace ixo {
 namespace {
@@ -118,19 +119,6 @@ class LoopbackHttpServer {
   int output_ = -1;
   int port_ = 0;
 };
-
-// A TCP port nobody listens on at the moment of asking.
-int ClosedPort() {
-  const int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  close(probe);
-  return ntohs(address.sin_port);
-}
 
 // A folder of the test's own, removed at its end.
 class TestFolder {
