@@ -36,46 +36,12 @@
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/module_browser_views.h"
 #include "tests/support/closed_port.h"
+#include "tests/support/loopback_http_server.h"
 
 namespace ixo::platform {
 namespace {
 
 constexpr auto kHangGuard = std::chrono::seconds(15);
-
-// The HTTP server of the tests (tests/support/loopback_http_server.py), for the suite.
-class LoopbackServer {
- public:
-  bool Start() {
-    int out[2];
-    if (pipe(out) != 0) return false;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      execlp("python3", "python3", IXO_LOOPBACK_HTTP_SERVER, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    FILE* first_line = fdopen(out[0], "r");
-    char line[32] = {};
-    const bool read = first_line && std::fgets(line, sizeof line, first_line);
-    if (first_line) std::fclose(first_line);
-    port_ = read ? std::atoi(line) : 0;
-    return port_ > 0;
-  }
-  ~LoopbackServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
- private:
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
 
 // What the process has mapped: the web engine's libraries show up here once loaded.
 bool Mapped(const std::string& name) {
