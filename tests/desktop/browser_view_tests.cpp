@@ -36,6 +36,7 @@
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/module_browser_views.h"
 #include "tests/support/closed_port.h"
+#include "tests/support/ignoring_window_listener.h"
 #include "tests/support/loopback_http_server.h"
 
 namespace ixo::platform {
@@ -93,22 +94,9 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds g
 // Lets the main loop run for a while, for checks that something did not happen.
 void RunFor(std::chrono::milliseconds time) { WaitFor([] { return false; }, time); }
 
-class QuietWindow : public WindowListener {
+class QuietWindow : public IgnoringWindowListener {
  public:
   void OnMouseDown(MouseButton button, Point) override { if (button == MouseButton::kRight) ++right_downs; }
-  void OnMouseMove(Point) override {}
-  void OnMouseUp(MouseButton, Point) override {}
-  void OnDoubleClick(Point) override {}
-  void OnWheel(bool) override {}
-  void OnKeyDown(int) override {}
-  void OnKeyPress(unsigned char) override {}
-  void OnKeyUp(int) override {}
-  void OnPaint() override {}
-  void OnMoved() override {}
-  void OnResized() override {}
-  void OnActivation(bool) override {}
-  void OnCloseRequest() override {}
-  void OnPrivateMessage(uint32_t, uint64_t, uint64_t) override {}
   int right_downs = 0;
 };
 

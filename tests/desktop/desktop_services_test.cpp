@@ -33,27 +33,16 @@
 #include "platform/desktop/gtk_desktop.h"
 #include "platform/desktop/x11_foreign_windows.h"
 #include "net/curl_driver.h"
+#include "tests/support/ignoring_window_listener.h"
 
 namespace ixo::platform {
 namespace {
 
 constexpr auto kHangGuard = std::chrono::seconds(5);
 
-class RecordingListener : public WindowListener {
+class RecordingListener : public IgnoringWindowListener {
  public:
   void OnMouseDown(MouseButton, Point position) override { downs.push_back(position); }
-  void OnMouseMove(Point) override {}
-  void OnMouseUp(MouseButton, Point) override {}
-  void OnDoubleClick(Point) override {}
-  void OnWheel(bool) override {}
-  void OnKeyDown(int) override {}
-  void OnKeyPress(unsigned char) override {}
-  void OnKeyUp(int) override {}
-  void OnPaint() override {}
-  void OnMoved() override {}
-  void OnResized() override {}
-  void OnActivation(bool) override {}
-  void OnCloseRequest() override {}
   void OnPrivateMessage(uint32_t number, uint64_t first, uint64_t second) override {
     messages.push_back({number, first, second});
   }
