@@ -11,6 +11,9 @@ namespace ixo::platform {
 // The module's file name.
 inline constexpr char kDesktopHostModuleName[] = "ixoengine-desktop.so";
 
+// The browser module's file name: it lies beside the desktop host module.
+inline constexpr char kBrowserModuleName[] = "ixoengine-browser.so";
+
 // The folder below an installed program's parent folder that holds the module.
 inline constexpr char kInstalledModuleFolder[] = "lib/ixoengine";
 

@@ -8,11 +8,9 @@
 #include <string>
 
 #include "platform/browser_views.h"
+#include "platform/desktop_host_module_places.h"
 
 namespace ixo::platform {
-
-// The module's file name.
-inline constexpr char kBrowserModuleName[] = "ixoengine-browser.so";
 
 // What the module needs of the desktop host that opens it.
 struct BrowserModuleHost {

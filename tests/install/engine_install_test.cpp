@@ -48,6 +48,23 @@ TEST_F(EngineInstallTest, InstallingCopiesTheProgramAndItsModuleAndReplacesAnEar
   EXPECT_EQ(install::InstalledEnginePath(environment_), installed());
 }
 
+TEST_F(EngineInstallTest, TheBrowserModuleGoesAlongWhereItWasBuiltAndWithTheUninstall) {
+  const fs::path browser_module = module().parent_path() / platform::kBrowserModuleName;
+  const fs::path program = MakeProgram(root() / "build", false);
+  Write(program.parent_path() / platform::kBrowserModuleName, "browser of build");
+  ASSERT_TRUE(Succeeded(install::InstallEngine(services_, program)));
+  EXPECT_EQ(Read(browser_module), "browser of build");
+  // A build without one leaves no browser of the earlier install behind.
+  const fs::path bare = MakeProgram(root() / "bare", false);
+  ASSERT_TRUE(Succeeded(install::InstallEngine(services_, bare)));
+  EXPECT_FALSE(fs::exists(browser_module));
+  ASSERT_TRUE(Succeeded(install::InstallEngine(services_, program)));
+  const install::Uninstalled uninstalled = install::UninstallEngine(services_);
+  EXPECT_TRUE(uninstalled.problems.empty());
+  EXPECT_FALSE(fs::exists(browser_module));
+  EXPECT_FALSE(fs::exists(module().parent_path()));
+}
+
 TEST_F(EngineInstallTest, AProgramWithoutItsModuleIsNotInstalledAndSaysWhy) {
   const fs::path program = MakeProgram(root() / "bare", false);
   fs::remove(program.parent_path() / platform::kDesktopHostModuleName);
