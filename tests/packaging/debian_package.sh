@@ -42,6 +42,7 @@ dpkg --validate-version "$version" 2> /dev/null && [[ $version != *-* ]] || fail
 expected=(
   "-rwxr-xr-x root/root ./usr/bin/ixo"
   "-rwxr-xr-x root/root ./usr/bin/ixoengine"
+  "-rw-r--r-- root/root ./usr/lib/ixoengine/ixoengine-browser.so"
   "-rw-r--r-- root/root ./usr/lib/ixoengine/ixoengine-desktop.so"
   "-rw-r--r-- root/root ./usr/share/applications/ixoengine.desktop"
   "-rw-r--r-- root/root ./usr/share/doc/ixoengine/changelog.gz"
@@ -88,7 +89,7 @@ done
 dpkg-deb --extract "$deb" "$work/root"
 "$work/root/usr/bin/ixoengine" --version | grep -Eq '^ixoengine 252 \(build ' || fail "the installed ixoengine --version"
 "$work/root/usr/bin/ixo" --help | grep -q '^usage:' || fail "the installed ixo --help"
-for elf in usr/bin/ixoengine usr/bin/ixo usr/lib/ixoengine/ixoengine-desktop.so; do
+for elf in usr/bin/ixoengine usr/bin/ixo usr/lib/ixoengine/ixoengine-desktop.so usr/lib/ixoengine/ixoengine-browser.so; do
   readelf -d "$work/root/$elf" | grep -Eq 'RPATH|RUNPATH' && fail "$elf carries a library search path"
 done
 
