@@ -8,6 +8,7 @@
 #include "families/browser/browser_commands.h"
 #include "families/browser/browser_document_commands.h"
 #include "families/browser/browser_events.h"
+#include "families/browser/page_script_wait.h"
 #include "families/families.h"
 #include "families/subcommand_table.h"
 #include "interp/error_report.h"
@@ -20,8 +21,14 @@ namespace browser_family {
 
 BrowserState& BrowserStateOf(Engine& engine) {
   if (BrowserState* state = engine.extensions.Find<BrowserState>()) return *state;
-  // The browsers go when the object shuts down, before the windows they are in.
-  engine.hooks.on_shutdown.push_back([&engine] { engine.extensions.Erase<BrowserState>(); });
+  // The browsers go when the object shuts down, before the windows they are in;
+  // a command waiting for one of their pages stops waiting.
+  engine.hooks.on_shutdown.push_back([&engine] {
+    if (BrowserState* state = engine.extensions.Find<BrowserState>())
+      for (const BrowserSlot& slot : state->slots)
+        if (slot.view) ForgetPageScriptView(engine, *slot.view);
+    engine.extensions.Erase<BrowserState>();
+  });
   return engine.extensions.Get<BrowserState>();
 }
 
