@@ -4,9 +4,9 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <ranges>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/desktop/webkit/page_scripts.h"
 #include "platform/desktop/webkit/webkit_browser_view.h"
@@ -67,7 +67,9 @@ WebKitBrowserView* InputFilter::TargetOf(GdkEvent* event) {
   if (!window) return nullptr;
   GdkWindow* parent = gdk_window_get_parent(window);
   GdkWindow* top = gdk_window_get_toplevel(window);
-  for (WebKitBrowserView* view : std::views::reverse(views_.views())) {
+  const std::vector<WebKitBrowserView*>& views = views_.views();
+  for (auto last_first = views.rbegin(); last_first != views.rend(); ++last_first) {
+    WebKitBrowserView* view = *last_first;
     GtkWidget* page = GTK_WIDGET(view->web_view());
     GdkWindow* page_window = gtk_widget_get_window(page);
     if (!page_window) continue;
