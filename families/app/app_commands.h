@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "families/command_parameters.h"
 #include "interp/engine.h"
 #include "interp/numeric_expression.h"
 #include "interp/result.h"
@@ -11,9 +12,6 @@
 namespace ixo::app_commands {
 
 using Handler = Result (*)(Engine& engine);
-
-// A switch parameter is on when it begins with "1".
-inline bool Switch(const Engine& engine, int parameter) { return engine.slots.P(parameter).starts_with('1'); }
 
 inline int32_t Number(const Engine& engine, int parameter, int32_t fallback) {
   return EvaluateNumber(engine.slots.P(parameter), fallback);

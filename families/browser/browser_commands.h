@@ -4,6 +4,7 @@
 #pragma once
 
 #include "families/browser/browser_state.h"
+#include "families/command_parameters.h"
 #include "interp/engine.h"
 #include "interp/result.h"
 
@@ -49,8 +50,5 @@ template <Result (*Command)(Engine& engine, platform::BrowserView& view)>
 Result DocumentOperation(Engine& engine, BrowserState& state, int id) {
   return Command(engine, *ViewIn(state, id));
 }
-
-// A parameter that switches something on: it begins with "1".
-inline bool Switch(const Engine& engine, int parameter) { return engine.slots.P(parameter).starts_with('1'); }
 
 }  // namespace ixo::browser_family

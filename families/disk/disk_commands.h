@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "families/command_parameters.h"
 #include "interp/engine.h"
 #include "interp/numeric_expression.h"
 #include "interp/result.h"
@@ -12,9 +13,6 @@
 namespace ixo::disk_commands {
 
 using Handler = Result (*)(Engine& engine);
-
-// A switch parameter is on when it begins with "1".
-inline bool Switch(const Engine& engine, int parameter) { return engine.slots.P(parameter).starts_with('1'); }
 
 // A script's path as a path of this system: its Windows-1252 name as UTF-8, then
 // backslashes, drive letters and letter case as the path function resolves them.

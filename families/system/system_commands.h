@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "families/command_parameters.h"
 #include "interp/engine.h"
 #include "interp/numeric_expression.h"
 #include "interp/result.h"
@@ -14,9 +15,6 @@
 namespace ixo::system_commands {
 
 using Handler = Result (*)(Engine& engine);
-
-// A switch parameter is on when it begins with "1".
-inline bool Switch(const Engine& engine, int parameter) { return engine.slots.P(parameter).starts_with('1'); }
 
 // What the family remembers between commands.
 struct SystemState {
