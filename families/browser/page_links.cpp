@@ -3,16 +3,13 @@
 #include <filesystem>
 
 #include "base/ascii_case.h"
+#include "base/percent_escape.h"
 #include "platform/posix/host_path.h"
 #include "platform/posix/posix_shell.h"
 
 namespace ixo::browser_family {
 
 namespace {
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && LowerAscii(text.substr(0, prefix.size())) == prefix;
-}
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -60,18 +57,9 @@ std::string PageAddress(std::string_view target) {
   if (error) path = HostPath(target);
   // Characters that mean something in an address are escaped; the rest, the
   // letters beyond ASCII included, stay for the page engine to encode.
-  std::string address = "file://";
-  constexpr char kHex[] = "0123456789ABCDEF";
-  for (unsigned char c : path.string()) {
-    if (c <= ' ' || c == '%' || c == '#' || c == '?' || c == '"' || c == '<' || c == '>' || c == 127) {
-      address += '%';
-      address += kHex[c >> 4];
-      address += kHex[c & 15];
-    } else {
-      address += static_cast<char>(c);
-    }
-  }
-  return address;
+  return "file://" + PercentEscaped(path.string(), [](unsigned char c) {
+           return c <= ' ' || c == '%' || c == '#' || c == '?' || c == '"' || c == '<' || c == '>' || c == 127;
+         });
 }
 
 }  // namespace ixo::browser_family

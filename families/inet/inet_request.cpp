@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/ascii_case.h"
+#include "base/percent_escape.h"
 #include "families/inet/inet_state.h"
 #include "families/network/network_host.h"
 
 namespace ixo::inet_commands {
 
 namespace {
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -31,18 +27,8 @@ bool PlainVerb(const std::string& verb) {
 // The object path as part of an address: spaces, controls and bytes above
 // ASCII are escaped, so nothing in it can end the request line.
 std::string EscapedObject(const std::string& object) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string escaped = object.starts_with('/') ? "" : "/";
-  for (unsigned char c : object) {
-    if (c <= 0x20 || c >= 0x7f) {
-      escaped += '%';
-      escaped += kHex[c >> 4];
-      escaped += kHex[c & 15];
-    } else {
-      escaped += static_cast<char>(c);
-    }
-  }
-  return escaped;
+  const std::string escaped = PercentEscaped(object, [](unsigned char c) { return c <= 0x20 || c >= 0x7f; });
+  return object.starts_with('/') ? escaped : "/" + escaped;
 }
 
 // The script's extra header lines, one a line; a header the script names
@@ -112,9 +98,9 @@ bool Request::Open(const std::string& agent, const std::string& verb, const std:
 bool Request::Send(const std::string& extra_headers, const std::string& data) {
   header_list_ = HeaderList(extra_headers);
   curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, header_list_);
-  if (SameLetters(method_, "HEAD")) {
+  if (CompareIgnoringCase(method_, "HEAD") == 0) {
     curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
-  } else if (!data.empty() || !SameLetters(method_, "GET")) {
+  } else if (!data.empty() || CompareIgnoringCase(method_, "GET") != 0) {
     data_ = data;
     curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data_.size()));
     curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, data_.data());
@@ -177,7 +163,7 @@ size_t Request::OnHeader(char* data, size_t size, size_t count, void* request_da
     const bool redirected = code >= 300 && code < 400 && request->has_location_;
     if (code >= 200 && !redirected) request->header_done_ = true;
   } else {
-    if (SameLetters(content.substr(0, std::min<size_t>(content.size(), 9)), "location:")) request->has_location_ = true;
+    if (StartsWithIgnoringCase(content, "location:")) request->has_location_ = true;
     request->header_lines_.emplace_back(content);
   }
   return size * count;
@@ -199,7 +185,7 @@ std::optional<std::string> Request::Header(std::string_view name) const {
   for (size_t i = 1; i < header_lines_.size(); ++i) {
     const std::string_view line = header_lines_[i];
     const size_t colon = line.find(':');
-    if (colon != std::string_view::npos && SameLetters(Trimmed(line.substr(0, colon)), name))
+    if (colon != std::string_view::npos && CompareIgnoringCase(Trimmed(line.substr(0, colon)), name) == 0)
       return std::string(Trimmed(line.substr(colon + 1)));
   }
   return std::nullopt;
