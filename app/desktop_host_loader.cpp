@@ -13,14 +13,6 @@ namespace ixo {
 
 namespace {
 
-// The folder of the running program, its links resolved: the module is
-// installed beside the program it belongs to, or in lib/ixoengine/ beside its folder.
-std::filesystem::path ProgramFolder() {
-  std::error_code error;
-  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : program.parent_path();
-}
-
 // The first of the module's places that holds a file; the first place when none does.
 std::filesystem::path ModulePath(const std::vector<std::filesystem::path>& places) {
   for (const std::filesystem::path& place : places) {
@@ -33,7 +25,7 @@ std::filesystem::path ModulePath(const std::vector<std::filesystem::path>& place
 }  // namespace
 
 Expected<std::unique_ptr<platform::DesktopHost>> OpenDesktopHost() {
-  const std::vector<std::filesystem::path> places = platform::DesktopHostModulePlaces(ProgramFolder());
+  const std::vector<std::filesystem::path> places = platform::DesktopHostModulePlaces(platform::ProgramFolder());
   const std::filesystem::path module = ModulePath(places);
   // Never closed: the host's code must stay for as long as the process runs.
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -31,6 +31,7 @@
 #include "platform/file_system.h"
 #include "platform/foreign_windows.h"
 #include "platform/input_state.h"
+#include "platform/media_players.h"
 #include "platform/message_box.h"
 #include "platform/monitors.h"
 #include "platform/named_semaphores.h"
@@ -40,6 +41,7 @@
 #include "platform/timers.h"
 #include "platform/volumes.h"
 #include "platform/wall_clock.h"
+#include "platform/wave_sounds.h"
 #include "platform/window_frames.h"
 #include "platform/window_shapes.h"
 #include "platform/window_stacking.h"
@@ -95,6 +97,12 @@ struct PlatformServices {
   platform::DescriptorWatches* descriptors = nullptr;
   // Web pages inside engine windows; none: the browser family is not available.
   platform::BrowserViews* browsers = nullptr;
+  // Media players for the sound family's channels; none: the channels are not
+  // available.
+  platform::MediaPlayers* media = nullptr;
+  // Wave sounds and the wave volume; none: sounds are not played and the
+  // volume is kept by the family.
+  platform::WaveSounds* wave_sounds = nullptr;
 };
 
 // Where the interpreter reaches out to subsystems built on top of it.

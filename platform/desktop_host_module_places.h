@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace ixo::platform {
@@ -19,5 +20,12 @@ inline constexpr char kInstalledModuleFolder[] = "lib/ixoengine";
 
 // The places to look, in order, for a program in program_folder.
 std::vector<std::filesystem::path> DesktopHostModulePlaces(const std::filesystem::path& program_folder);
+
+// The same places for another of the program's modules.
+std::vector<std::filesystem::path> ModulePlaces(const std::filesystem::path& program_folder,
+                                                std::string_view module_name);
+
+// The folder of the running program, its links resolved; empty when unknown.
+std::filesystem::path ProgramFolder();
 
 }  // namespace ixo::platform

@@ -10,6 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtk-3-dev libx11-dev libxext-dev libxi-dev libnotify-dev libwebkit2gtk-4.1-dev
   libsqlite3-dev libcurl4-openssl-dev
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libpulse-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libjpeg62-turbo-dev libpango1.0-dev libcairo2-dev libfontconfig-dev fonts-dejavu fonts-liberation
   xdg-utils desktop-file-utils shared-mime-info
 )
@@ -27,6 +28,7 @@ if [ "$mode" != run ] && [ "$mode" != deb ]; then
     libpixman-1-dev
     lintian desktop-file-utils shared-mime-info groff-base libglib2.0-bin
     python3-pyftpdlib curl
+    gstreamer1.0-tools
     openssl
   )
 fi

@@ -1,0 +1,33 @@
+// Finds and opens the media module (media_module.h) on first use. Whether it
+// could be used is known before: the module file and the media framework's
+// playback plugin are looked for on disk, without loading either. The module
+// stays loaded to the end of the program.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "media/media_module.h"
+
+namespace ixo::media {
+
+class MediaModuleLoader {
+ public:
+  // places: the module files to try, in order.
+  explicit MediaModuleLoader(std::vector<std::filesystem::path> places);
+  ~MediaModuleLoader();
+
+  // Whether the module and the framework's player are installed.
+  bool Installed();
+  // The opened module, or null with why set; a failure is not retried.
+  MediaModule* Get(std::string& why);
+
+ private:
+  std::vector<std::filesystem::path> places_;
+  std::unique_ptr<MediaModule> module_;
+  std::string load_error_;
+};
+
+}  // namespace ixo::media
