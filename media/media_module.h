@@ -32,6 +32,18 @@ class MediaModule {
   virtual platform::WaveSounds& WaveSounds() = 0;
 };
 
+// Where the module comes from: the loader in a run (media_module_loader.h), a
+// module of their own in tests.
+class MediaModuleSource {
+ public:
+  virtual ~MediaModuleSource() = default;
+  // Whether the module and the framework's player are installed, decided
+  // without loading them.
+  virtual bool Installed() = 0;
+  // The module, or null with why set.
+  virtual MediaModule* Get(std::string& why) = 0;
+};
+
 // The entry point: the module's media, which the caller owns; null, with why
 // set, when the media framework cannot start.
 inline constexpr char kOpenMediaModuleSymbol[] = "ixo_open_media_module";
