@@ -31,7 +31,7 @@ struct SystemServices {
   system::SqliteSettingsStore settings{system::IxoHome(environment) / system::kSettingsDatabaseName};
   platform::SysvNamedSemaphores semaphores{system::IxoHome(environment) / system::kSemaphoreFolderName};
   // The media module, opened at the first sound.
-  media::MediaModuleLoader media_module{platform::ModulePlaces(platform::ProgramFolder(), media::kMediaModuleName)};
+  media::MediaModuleLoader media_module{platform::ModulePlaces(platform::ProgramFolder(), platform::kMediaModuleName)};
 };
 
 // Sets the memory limit from the environment, sends error reports to err (an
