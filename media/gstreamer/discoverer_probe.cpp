@@ -10,10 +10,6 @@ namespace ixo::media {
 
 namespace {
 
-// Long enough for a slow disk, short enough that a file that never prerolls
-// does not hold the engine up for long.
-constexpr GstClockTime kProbeTimeout = 5 * GST_SECOND;
-
 MediaFacts Failure(MediaError error) {
   return {.error_code = error.code, .error_description = std::move(error.description)};
 }
@@ -27,8 +23,7 @@ MediaFacts FactsOf(const std::string& path, GstDiscovererInfo* info, const GErro
     case GST_DISCOVERER_MISSING_PLUGINS:
       return Failure(MediaErrorOf(path, nullptr, true));
     case GST_DISCOVERER_TIMEOUT:
-      return Failure({.code = platform::kMediaErrorInvalidFile,
-                      .description = FileName(path) + ": the file did not open within 5 seconds."});
+      return Failure(OpenTimeoutError(path));
     default:
       return Failure(MediaErrorOf(path, error, false));
   }
@@ -49,11 +44,11 @@ MediaFacts FactsOf(const std::string& path, GstDiscovererInfo* info, const GErro
 
 }  // namespace
 
-MediaFacts ProbeMediaFile(const std::string& path) {
+MediaFacts ProbeMediaFile(const std::string& path, std::chrono::milliseconds timeout) {
   const std::string uri = IsRegularFile(path) ? FileUri(path) : std::string();
   if (uri.empty()) return Failure(FileNotFoundError(path));
   GError* error = nullptr;
-  GstDiscoverer* discoverer = gst_discoverer_new(kProbeTimeout, &error);
+  GstDiscoverer* discoverer = gst_discoverer_new(timeout.count() * GST_MSECOND, &error);
   if (!discoverer) {
     MediaFacts facts = Failure({.code = platform::kMediaErrorPlaybackFailed,
                                 .description = std::string("the media framework cannot look into files: ") +

@@ -49,4 +49,8 @@ MediaError FileNotFoundError(const std::string& path) {
   return {.code = platform::kMediaErrorFileNotFound, .description = FileName(path) + ": no such file."};
 }
 
+MediaError OpenTimeoutError(const std::string& path) {
+  return {.code = platform::kMediaErrorInvalidFile, .description = FileName(path) + ": the file did not become ready to play."};
+}
+
 }  // namespace ixo::media

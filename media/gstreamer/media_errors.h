@@ -24,4 +24,7 @@ MediaError MediaErrorOf(const std::string& path, const GError* error, bool plugi
 // The error for a path that is not a file that can be opened.
 MediaError FileNotFoundError(const std::string& path);
 
+// The error for a file that did not become ready in time.
+MediaError OpenTimeoutError(const std::string& path);
+
 }  // namespace ixo::media

@@ -3,9 +3,14 @@
 // file: addresses.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace ixo::media {
+
+// How long a file may take to become ready to play before it counts as broken:
+// some damaged files stall the framework without an error.
+inline constexpr std::chrono::milliseconds kOpenTimeout{5000};
 
 bool IsRegularFile(const std::string& path);
 

@@ -26,7 +26,8 @@ bool UsableRate(double rate) { return std::isfinite(rate) && rate > 0.001 && rat
 }  // namespace
 
 std::unique_ptr<PlaybinPlayer> PlaybinPlayer::Create(platform::MediaPlayerListener& listener,
-                                                     std::shared_ptr<ModuleWaveVolume> wave_volume, std::string& why) {
+                                                     std::shared_ptr<ModuleWaveVolume> wave_volume, std::string& why,
+                                                     std::chrono::milliseconds open_timeout) {
   std::unique_ptr<AudioOutput> output = AudioOutput::Create(why);
   if (!output) return nullptr;
   GstElement* playbin = gst_element_factory_make("playbin", nullptr);
@@ -34,17 +35,19 @@ std::unique_ptr<PlaybinPlayer> PlaybinPlayer::Create(platform::MediaPlayerListen
     why = "the media framework's player (playbin) is not installed";
     return nullptr;
   }
-  return std::unique_ptr<PlaybinPlayer>(
-      new PlaybinPlayer(listener, std::move(wave_volume), GST_ELEMENT(gst_object_ref_sink(playbin)), std::move(output)));
+  return std::unique_ptr<PlaybinPlayer>(new PlaybinPlayer(
+      listener, std::move(wave_volume), GST_ELEMENT(gst_object_ref_sink(playbin)), std::move(output), open_timeout));
 }
 
 PlaybinPlayer::PlaybinPlayer(platform::MediaPlayerListener& listener, std::shared_ptr<ModuleWaveVolume> wave_volume,
-                             GstElement* playbin, std::unique_ptr<AudioOutput> output)
+                             GstElement* playbin, std::unique_ptr<AudioOutput> output,
+                             std::chrono::milliseconds open_timeout)
     : listener_(listener),
       wave_volume_(std::move(wave_volume)),
       output_(std::move(output)),
       playbin_(playbin),
-      bus_(gst_element_get_bus(playbin)) {
+      bus_(gst_element_get_bus(playbin)),
+      open_timeout_length_(open_timeout) {
   // Sound only: a file with pictures plays its sound and no window opens.
   GstElement* no_video = gst_element_factory_make("fakesink", nullptr);
   g_object_set(playbin_, "audio-sink", output_->bin(), nullptr);
@@ -61,6 +64,7 @@ PlaybinPlayer::~PlaybinPlayer() {
   *alive_ = false;
   wave_volume_->RemoveListener(*this);
   CancelOpenFailure();
+  CancelOpenTimeout();
   g_source_destroy(bus_watch_);
   g_source_unref(bus_watch_);
   gst_element_set_state(playbin_, GST_STATE_NULL);
@@ -72,6 +76,7 @@ void PlaybinPlayer::Open(const std::string& path, bool auto_start) {
   // Going to NULL drops the previous file's messages still on the bus.
   gst_element_set_state(playbin_, GST_STATE_NULL);
   CancelOpenFailure();
+  CancelOpenTimeout();
   path_ = path;
   error_ = {};
   duration_ = 0;
@@ -95,6 +100,7 @@ void PlaybinPlayer::Open(const std::string& path, bool auto_start) {
   play_when_loaded_ = auto_start;
   // A failure to start prerolling is posted on the bus as an error.
   gst_element_set_state(playbin_, GST_STATE_PAUSED);
+  open_timeout_ = g_timeout_add(static_cast<guint>(open_timeout_length_.count()), &OnOpenTimedOut, this);
   ChangeState(kMediaWaiting);
 }
 
@@ -201,6 +207,13 @@ gboolean PlaybinPlayer::OnOpenFailed(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
+gboolean PlaybinPlayer::OnOpenTimedOut(gpointer self) {
+  auto& player = *static_cast<PlaybinPlayer*>(self);
+  player.open_timeout_ = 0;
+  player.Fail(OpenTimeoutError(player.path_));
+  return G_SOURCE_REMOVE;
+}
+
 void PlaybinPlayer::OnWaveGains(StereoGains) { ApplyGains(); }
 
 void PlaybinPlayer::HandleMessage(GstMessage* message) {
@@ -234,6 +247,7 @@ void PlaybinPlayer::HandleMessage(GstMessage* message) {
 
 void PlaybinPlayer::OnPrerolled() {
   loading_ = false;
+  CancelOpenTimeout();
   QueryDuration();
   stopped_position_ = SelectionStart();
   const bool play = play_when_loaded_;
@@ -260,8 +274,14 @@ void PlaybinPlayer::OnEndOfStream() {
 void PlaybinPlayer::OnError(GstMessage* message) {
   GError* error = nullptr;
   gst_message_parse_error(message, &error, nullptr);
-  error_ = MediaErrorOf(path_, error, plugin_missing_);
+  MediaError media_error = MediaErrorOf(path_, error, plugin_missing_);
   if (error) g_error_free(error);
+  Fail(std::move(media_error));
+}
+
+void PlaybinPlayer::Fail(MediaError error) {
+  error_ = std::move(error);
+  CancelOpenTimeout();
   // NULL also drops whatever else the broken pipeline posted.
   gst_element_set_state(playbin_, GST_STATE_NULL);
   has_file_ = false;
@@ -320,6 +340,11 @@ void PlaybinPlayer::ApplyGains() { output_->SetGains(PlayerGains(volume_, balanc
 void PlaybinPlayer::CancelOpenFailure() {
   if (open_failure_) g_source_remove(open_failure_);
   open_failure_ = 0;
+}
+
+void PlaybinPlayer::CancelOpenTimeout() {
+  if (open_timeout_) g_source_remove(open_timeout_);
+  open_timeout_ = 0;
 }
 
 }  // namespace ixo::media

@@ -11,6 +11,7 @@
 
 #include <gst/gst.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 
 #include "media/gstreamer/audio_output.h"
 #include "media/gstreamer/media_errors.h"
+#include "media/gstreamer/media_file.h"
 #include "media/gstreamer/module_wave_volume.h"
 #include "platform/media_players.h"
 
@@ -27,8 +29,10 @@ namespace ixo::media {
 class PlaybinPlayer : public platform::MediaPlayer, private WaveGainsListener {
  public:
   // Null with why set when playbin or the audio output cannot be made.
+  // open_timeout: how long a file may take to become ready before it fails.
   static std::unique_ptr<PlaybinPlayer> Create(platform::MediaPlayerListener& listener,
-                                               std::shared_ptr<ModuleWaveVolume> wave_volume, std::string& why);
+                                               std::shared_ptr<ModuleWaveVolume> wave_volume, std::string& why,
+                                               std::chrono::milliseconds open_timeout = kOpenTimeout);
   ~PlaybinPlayer() override;
   PlaybinPlayer(const PlaybinPlayer&) = delete;
   PlaybinPlayer& operator=(const PlaybinPlayer&) = delete;
@@ -51,16 +55,19 @@ class PlaybinPlayer : public platform::MediaPlayer, private WaveGainsListener {
 
  private:
   PlaybinPlayer(platform::MediaPlayerListener& listener, std::shared_ptr<ModuleWaveVolume> wave_volume,
-                GstElement* playbin, std::unique_ptr<AudioOutput> output);
+                GstElement* playbin, std::unique_ptr<AudioOutput> output, std::chrono::milliseconds open_timeout);
 
   static gboolean OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
   static gboolean OnOpenFailed(gpointer self);
+  static gboolean OnOpenTimedOut(gpointer self);
   void OnWaveGains(StereoGains gains) override;
 
   void HandleMessage(GstMessage* message);
   void OnPrerolled();
   void OnEndOfStream();
   void OnError(GstMessage* message);
+  // Closes the file after an error and reports it.
+  void Fail(MediaError error);
   // Calls the listener; false when the player was destroyed meanwhile (the
   // caller then touches nothing of it).
   bool Notify(const std::function<void(platform::MediaPlayerListener&)>& call);
@@ -74,6 +81,7 @@ class PlaybinPlayer : public platform::MediaPlayer, private WaveGainsListener {
   void QueryDuration();
   void ApplyGains();
   void CancelOpenFailure();
+  void CancelOpenTimeout();
 
   platform::MediaPlayerListener& listener_;
   std::shared_ptr<ModuleWaveVolume> wave_volume_;
@@ -82,6 +90,8 @@ class PlaybinPlayer : public platform::MediaPlayer, private WaveGainsListener {
   GstBus* bus_;
   GSource* bus_watch_ = nullptr;
   guint open_failure_ = 0;  // the idle source reporting a file that cannot be opened
+  guint open_timeout_ = 0;  // the timeout source ending an open that stalls
+  std::chrono::milliseconds open_timeout_length_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
   std::string path_;

@@ -22,6 +22,8 @@ TEST_F(Probe, DurationsOfWaveAndOgg) {
   EXPECT_EQ(facts.error_description, "");
 }
 
+// A truncated Ogg file either fails to demultiplex or stalls the framework
+// without an error until the timeout; both make it invalid.
 TEST_F(Probe, BadFilesGiveTheirErrors) {
   struct Case {
     const char* what;
@@ -36,7 +38,7 @@ TEST_F(Probe, BadFilesGiveTheirErrors) {
   };
   for (const Case& c : cases) {
     const std::string path = c.make();
-    const MediaFacts facts = ProbeMediaFile(path);
+    const MediaFacts facts = ProbeMediaFile(path, std::chrono::seconds(1));
     EXPECT_EQ(facts.error_code, c.code) << c.what << ": " << facts.error_description;
     EXPECT_NE(facts.error_description.find(std::filesystem::path(path).filename().string()), std::string::npos)
         << c.what << ": " << facts.error_description;

@@ -58,9 +58,9 @@ class Player : public test::MediaFiles {
     test::MediaFiles::TearDown();
   }
 
-  PlaybinPlayer& MakePlayer() {
+  PlaybinPlayer& MakePlayer(std::chrono::milliseconds open_timeout = kOpenTimeout) {
     std::string why;
-    player_ = PlaybinPlayer::Create(listener_, wave_volume_, why);
+    player_ = PlaybinPlayer::Create(listener_, wave_volume_, why, open_timeout);
     EXPECT_TRUE(player_) << why;
     return *player_;
   }
@@ -180,10 +180,11 @@ TEST_F(Player, RateTwoPlaysTwiceAsFast) {
   EXPECT_LT(took, 0.85);
   player.SetRate(-1);  // refused: the rate stays
   player.Play();
-  player.SetRate(0.5);  // while playing
-  const auto slower = std::chrono::steady_clock::now();
-  ASSERT_TRUE(RunUntilStopped());
-  EXPECT_GE(SecondsSince(slower), 1.5);
+  player.SetRate(0.5);  // while playing: half a second of play moves a quarter
+  RunMainLoopFor(500ms);
+  EXPECT_GT(player.Position(), 0.1);
+  EXPECT_LT(player.Position(), 0.4);
+  player.Stop();
 }
 
 TEST_F(Player, OpenReplacesTheFilePlaying) {
@@ -198,6 +199,8 @@ TEST_F(Player, OpenReplacesTheFilePlaying) {
   EXPECT_NEAR(player.Duration(), 0.2, 0.03);
 }
 
+// A truncated Ogg file either fails to demultiplex or stalls the framework
+// without an error; the open timeout makes the stall an error too.
 TEST_F(Player, BadFilesReportTheirErrorsFromTheLoop) {
   struct Case {
     const char* what;
@@ -211,12 +214,12 @@ TEST_F(Player, BadFilesReportTheirErrorsFromTheLoop) {
       {"truncated Ogg", [this] { return TruncatedOgg(); }, platform::kMediaErrorInvalidFile},
   };
   for (const Case& c : cases) {
-    PlaybinPlayer& player = MakePlayer();
+    PlaybinPlayer& player = MakePlayer(1s);
     listener_.events.clear();
     const std::string path = c.make();
     player.Open(path, true);
     EXPECT_FALSE(listener_.Saw("error")) << c.what;
-    ASSERT_TRUE(RunMainLoopUntil([&] { return listener_.Saw("error"); }, 5s)) << c.what;
+    ASSERT_TRUE(RunMainLoopUntil([&] { return listener_.Saw("error"); }, 3s)) << c.what;
     EXPECT_EQ(player.ErrorCode(), c.code) << c.what << ": " << player.ErrorDescription();
     EXPECT_NE(player.ErrorDescription().find(std::filesystem::path(path).filename().string()), std::string::npos)
         << player.ErrorDescription();
@@ -227,13 +230,13 @@ TEST_F(Player, BadFilesReportTheirErrorsFromTheLoop) {
   }
 }
 
-// A header that claims nearly 4 GB: the player plays what is there, or fails,
-// without hanging.
-TEST_F(Player, WaveClaimingMoreThanItHoldsEnds) {
+// A header that claims nearly 4 GB: the player plays what is there.
+TEST_F(Player, WaveClaimingMoreThanItHoldsPlaysWhatItHolds) {
   PlaybinPlayer& player = MakePlayer();
   player.Open(WaveWithHugeDataSize(), true);
-  ASSERT_TRUE(RunMainLoopUntil(
-      [&] { return listener_.Saw("error") || (listener_.Saw("2") && player.PlayState() == kMediaStopped); }, 5s));
+  ASSERT_TRUE(RunMainLoopUntil([&] { return listener_.Saw("error") || listener_.Count("0") == 1; }, 5s));
+  EXPECT_EQ(listener_.events, (std::vector<std::string>{"3", "loaded", "2", "0"})) << player.ErrorDescription();
+  EXPECT_LT(player.Duration(), 1);
 }
 
 TEST_F(Player, DestroyedWithNotificationsPendingOrFromOne) {
