@@ -2,6 +2,7 @@
 
 #include <gst/gst.h>
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <random>
@@ -105,6 +106,26 @@ std::string MediaFiles::WaveWithHugeDataSize() {
   word(0xFFFFFFC0, 4);
   for (int i = 0; i < 4410; ++i) word(static_cast<uint32_t>(i * 37), 4);
   return WriteFile("huge.wav", bytes);
+}
+
+std::string RawOutputSink(const std::string& path) {
+  return "audioconvert ! audio/x-raw,format=S16LE,channels=2 ! filesink location=" + path;
+}
+
+SideLevels ReadSideLevels(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  SideLevels levels;
+  int16_t frame[2];
+  while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
+    levels.left += double(frame[0]) * frame[0];
+    levels.right += double(frame[1]) * frame[1];
+    ++levels.frames;
+  }
+  if (levels.frames) {
+    levels.left = std::sqrt(levels.left / levels.frames);
+    levels.right = std::sqrt(levels.right / levels.frames);
+  }
+  return levels;
 }
 
 bool RunMainLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

@@ -37,6 +37,17 @@ class MediaFiles : public testing::Test {
   void Encode(const std::string& description, const std::string& path);
 };
 
+// An IXO_AUDIO_SINK description that writes the sound reaching the output to
+// a file as 16-bit stereo samples, as fast as they come.
+std::string RawOutputSink(const std::string& path);
+// The root mean square of the left and right samples of such a file.
+struct SideLevels {
+  double left = 0;
+  double right = 0;
+  size_t frames = 0;
+};
+SideLevels ReadSideLevels(const std::string& path);
+
 // Runs the GLib default main context until done() or the timeout; whether done() held.
 bool RunMainLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 // Runs it for a while.

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -255,28 +254,13 @@ TEST_F(Player, DestroyedWithNotificationsPendingOrFromOne) {
   RunMainLoopFor(100ms);
 }
 
-// The sound that reaches the output, as 16-bit stereo samples written to a file.
+// The sound that reaches the output, written to a file.
 class PlayerOutput : public Player {
  protected:
   void SetUp() override {
     Player::SetUp();
     output_ = Path("output.raw");
-    setenv("IXO_AUDIO_SINK",
-           ("audioconvert ! audio/x-raw,format=S16LE,channels=2 ! filesink location=" + output_).c_str(), 1);
-  }
-  // The root mean square of each side of the output.
-  std::pair<double, double> SideLevels() {
-    std::ifstream in(output_, std::ios::binary);
-    double left = 0, right = 0;
-    size_t frames = 0;
-    int16_t frame[2];
-    while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
-      left += double(frame[0]) * frame[0];
-      right += double(frame[1]) * frame[1];
-      ++frames;
-    }
-    EXPECT_GT(frames, 4000u);
-    return {std::sqrt(left / std::max<size_t>(frames, 1)), std::sqrt(right / std::max<size_t>(frames, 1))};
+    setenv("IXO_AUDIO_SINK", test::RawOutputSink(output_).c_str(), 1);
   }
   std::string output_;
 };
@@ -307,11 +291,12 @@ TEST_F(PlayerOutput, VolumeBalanceMuteAndWaveVolumeGiveEachSide) {
     player.Play();
     ASSERT_TRUE(RunUntilStopped());
     player_.reset();  // closes the file
-    const auto [left, right] = SideLevels();
-    if (full == 0) full = left;
+    const test::SideLevels levels = test::ReadSideLevels(output_);
+    ASSERT_GT(levels.frames, 4000u);
+    if (full == 0) full = levels.left;
     ASSERT_GT(full, 1000);
-    EXPECT_NEAR(left / full, c.left, 0.02) << c.volume << " " << c.balance << " " << c.wave.left;
-    EXPECT_NEAR(right / full, c.right, 0.02) << c.volume << " " << c.balance << " " << c.wave.right;
+    EXPECT_NEAR(levels.left / full, c.left, 0.02) << c.volume << " " << c.balance << " " << c.wave.left;
+    EXPECT_NEAR(levels.right / full, c.right, 0.02) << c.volume << " " << c.balance << " " << c.wave.right;
   }
 }
 

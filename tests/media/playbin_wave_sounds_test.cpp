@@ -79,5 +79,28 @@ TEST_F(WaveSound, VolumeReadsBack) {
   EXPECT_EQ(wave_volume_->Volume(), (platform::WaveVolume{1000, 65535}));
 }
 
+// The wave volume changes each side of the wave sound, the first and every
+// later one.
+TEST_F(WaveSound, VolumeGivesEachSide) {
+  const std::string output = Path("output.raw");
+  setenv("IXO_AUDIO_SINK", test::RawOutputSink(output).c_str(), 1);
+  PlaybinWaveSounds sounds(wave_volume_);
+  const std::string sound = MakeWave("one.wav", 1);
+  auto play = [&] {
+    EXPECT_TRUE(sounds.Play(sound, false));
+    EXPECT_TRUE(RunMainLoopUntil([&] { return !sounds.Sounding(); }, 3s));
+    return test::ReadSideLevels(output);
+  };
+  sounds.SetVolume({.left = 65535, .right = 32768});
+  const test::SideLevels first = play();
+  ASSERT_GT(first.frames, 4000u);
+  ASSERT_GT(first.left, 1000);
+  EXPECT_NEAR(first.right / first.left, 0.5, 0.02);
+  sounds.SetVolume({.left = 0, .right = 65535});
+  const test::SideLevels second = play();
+  EXPECT_EQ(second.left, 0);
+  EXPECT_NEAR(second.right, first.left, first.left * 0.02);
+}
+
 }  // namespace
 }  // namespace ixo::media
