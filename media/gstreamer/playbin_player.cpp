@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "media/gstreamer/media_file.h"
+#include "media/gstreamer/sound_playbin.h"
 
 namespace ixo::media {
 
@@ -30,13 +31,10 @@ std::unique_ptr<PlaybinPlayer> PlaybinPlayer::Create(platform::MediaPlayerListen
                                                      std::chrono::milliseconds open_timeout) {
   std::unique_ptr<AudioOutput> output = AudioOutput::Create(why);
   if (!output) return nullptr;
-  GstElement* playbin = gst_element_factory_make("playbin", nullptr);
-  if (!playbin) {
-    why = "the media framework's player (playbin) is not installed";
-    return nullptr;
-  }
-  return std::unique_ptr<PlaybinPlayer>(new PlaybinPlayer(
-      listener, std::move(wave_volume), GST_ELEMENT(gst_object_ref_sink(playbin)), std::move(output), open_timeout));
+  GstElement* playbin = MakeSoundPlaybin(output->bin(), why);
+  if (!playbin) return nullptr;
+  return std::unique_ptr<PlaybinPlayer>(
+      new PlaybinPlayer(listener, std::move(wave_volume), playbin, std::move(output), open_timeout));
 }
 
 PlaybinPlayer::PlaybinPlayer(platform::MediaPlayerListener& listener, std::shared_ptr<ModuleWaveVolume> wave_volume,
@@ -48,13 +46,8 @@ PlaybinPlayer::PlaybinPlayer(platform::MediaPlayerListener& listener, std::share
       playbin_(playbin),
       bus_(gst_element_get_bus(playbin)),
       open_timeout_length_(open_timeout) {
-  // Sound only: a file with pictures plays its sound and no window opens.
-  GstElement* no_video = gst_element_factory_make("fakesink", nullptr);
-  g_object_set(playbin_, "audio-sink", output_->bin(), nullptr);
-  if (no_video) g_object_set(playbin_, "video-sink", no_video, nullptr);
   bus_watch_ = gst_bus_create_watch(bus_);
-  g_source_set_callback(bus_watch_, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&OnBusMessage)), this,
-                        nullptr);
+  g_source_set_callback(bus_watch_, G_SOURCE_FUNC(&OnBusMessage), this, nullptr);
   g_source_attach(bus_watch_, nullptr);
   wave_volume_->AddListener(*this);
   ApplyGains();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "media/gstreamer/media_file.h"
+#include "media/gstreamer/sound_playbin.h"
 
 namespace ixo::media {
 
@@ -25,21 +26,16 @@ bool PlaybinWaveSounds::MakePipeline() {
   std::string why;
   output_ = AudioOutput::Create(why);
   if (!output_) return false;
-  GstElement* playbin = gst_element_factory_make("playbin", nullptr);
-  if (!playbin) {
+  playbin_ = MakeSoundPlaybin(output_->bin(), why);
+  if (!playbin_) {
     output_.reset();
     return false;
   }
-  playbin_ = GST_ELEMENT(gst_object_ref_sink(playbin));
-  GstElement* no_video = gst_element_factory_make("fakesink", nullptr);
-  g_object_set(playbin_, "audio-sink", output_->bin(), nullptr);
-  if (no_video) g_object_set(playbin_, "video-sink", no_video, nullptr);
   output_->SetGains(wave_volume_->Gains());
   GstBus* bus = gst_element_get_bus(playbin_);
   bus_watch_ = gst_bus_create_watch(bus);
   gst_object_unref(bus);
-  g_source_set_callback(bus_watch_, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&OnBusMessage)), this,
-                        nullptr);
+  g_source_set_callback(bus_watch_, G_SOURCE_FUNC(&OnBusMessage), this, nullptr);
   g_source_attach(bus_watch_, nullptr);
   return true;
 }

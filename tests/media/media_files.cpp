@@ -57,6 +57,14 @@ std::string MediaFiles::MakeOgg(std::string_view name, int tenths) {
   return path;
 }
 
+std::string MediaFiles::MakeSilentVideo(std::string_view name, int tenths) {
+  const std::string path = Path(name);
+  Encode("videotestsrc num-buffers=" + std::to_string(tenths * 2) +
+             " ! video/x-raw,width=32,height=24,framerate=20/1 ! theoraenc ! oggmux ! filesink name=out",
+         path);
+  return path;
+}
+
 std::string MediaFiles::WriteFile(std::string_view name, std::string_view bytes) {
   const std::string path = Path(name);
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

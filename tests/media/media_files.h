@@ -21,6 +21,8 @@ class MediaFiles : public testing::Test {
   // A stereo sine of tenths of a second as 16-bit WAV, or Vorbis in Ogg.
   std::string MakeWave(std::string_view name, int tenths);
   std::string MakeOgg(std::string_view name, int tenths);
+  // Pictures only: tenths of a second of Theora video in Ogg.
+  std::string MakeSilentVideo(std::string_view name, int tenths);
   std::string WriteFile(std::string_view name, std::string_view bytes);
   std::string Path(std::string_view name) const { return (folder_ / name).string(); }
 

@@ -198,6 +198,17 @@ TEST_F(Player, OpenReplacesTheFilePlaying) {
   EXPECT_NEAR(player.Duration(), 0.2, 0.03);
 }
 
+// A file of pictures only plays, silently and for as long as it lasts.
+TEST_F(Player, VideoWithoutSoundPlaysForItsLength) {
+  PlaybinPlayer& player = Opened(MakeSilentVideo("pictures.ogg", 4));
+  EXPECT_NEAR(player.Duration(), 0.4, 0.06);
+  const auto start = std::chrono::steady_clock::now();
+  player.Play();
+  ASSERT_TRUE(RunUntilStopped());
+  EXPECT_GE(SecondsSince(start), 0.3);
+  EXPECT_EQ(listener_.events, (std::vector<std::string>{"2", "0"}));
+}
+
 // A truncated Ogg file either fails to demultiplex or stalls the framework
 // without an error; the open timeout makes the stall an error too.
 TEST_F(Player, BadFilesReportTheirErrorsFromTheLoop) {
