@@ -3,6 +3,11 @@
 // GTK's main loop: what the file does by itself (prerolling, ending, failing)
 // is reported from there; what a call changes is reported before it returns.
 //
+// Open reports waiting at once, then from the loop OnLoaded and stopped (or
+// playing, when it was asked to play); a file that fails reports OnError, then
+// stopped when it was not, and one that is not ready within the open timeout
+// fails as an invalid file.
+//
 // A stopped player keeps its pipeline paused and remembers where the next
 // play starts (the selection's start, or where SetPosition put it); every play
 // from there seeks with the selection's end as the stop, so that the end of
