@@ -32,11 +32,11 @@ class VirtualMediaPlayer : public platform::MediaPlayer {
     timers_.StopTimer(open_timer_);
     facts_ = module_.Probe(path);
     ready_ = false;
-    state_ = kMediaWaiting;
     play_when_ready_ = auto_start;
     position_ = 0;
     error_code_ = 0;
     error_description_.clear();
+    ChangeState(kMediaWaiting);
     // A file becomes ready (or fails) by itself: the loop reports it.
     open_timer_ = timers_.StartTimer(kShortestPassMs, [this] {
       timers_.StopTimer(open_timer_);
@@ -46,30 +46,30 @@ class VirtualMediaPlayer : public platform::MediaPlayer {
   }
 
   void Play() override {
-    if (state_ == kMediaWaiting) play_when_ready_ = true;
-    if (!ready_ || state_ == kMediaPlaying) return;
+    if (!ready_) {
+      play_when_ready_ = state_ == kMediaWaiting;
+      return;
+    }
+    if (state_ == kMediaPlaying) return;
     if (state_ == kMediaStopped) position_ = std::max(position_, SelectionStart());
     anchor_tick_ = clock_.TickCount();
-    state_ = kMediaPlaying;
-    listener_.OnPlayStateChange(kMediaPlaying);
-    if (state_ == kMediaPlaying) ScheduleEnd();
+    ScheduleEnd();
+    ChangeState(kMediaPlaying);
   }
 
   void Stop() override {
     play_when_ready_ = false;
     if (state_ != kMediaPlaying && state_ != kMediaPaused) return;
     timers_.StopTimer(end_timer_);
-    state_ = kMediaStopped;
     position_ = SelectionStart();
-    listener_.OnPlayStateChange(kMediaStopped);
+    ChangeState(kMediaStopped);
   }
 
   void Pause() override {
     if (state_ != kMediaPlaying) return;
     position_ = Position();
     timers_.StopTimer(end_timer_);
-    state_ = kMediaPaused;
-    listener_.OnPlayStateChange(kMediaPaused);
+    ChangeState(kMediaPaused);
   }
 
   // Nothing is heard: the levels have nothing to act on.
@@ -110,19 +110,29 @@ class VirtualMediaPlayer : public platform::MediaPlayer {
  private:
   void FinishOpening() {
     if (facts_.error_code != 0) {
-      state_ = kMediaStopped;
       error_code_ = facts_.error_code;
       error_description_ = facts_.error_description;
       listener_.OnError();
+      ChangeState(kMediaStopped);
       return;
     }
     ready_ = true;
-    state_ = kMediaStopped;
     position_ = SelectionStart();
     const bool play = play_when_ready_;
     play_when_ready_ = false;
     listener_.OnLoaded();
-    if (play && state_ == kMediaStopped && ready_) Play();
+    if (play && ready_ && state_ == kMediaWaiting) {
+      Play();
+    } else {
+      ChangeState(kMediaStopped);
+    }
+  }
+
+  // Every change of state is reported; the listener may call the player again.
+  void ChangeState(int32_t state) {
+    if (state_ == state) return;
+    state_ = state;
+    listener_.OnPlayStateChange(state);
   }
 
   double SelectionStart() const {
@@ -148,9 +158,8 @@ class VirtualMediaPlayer : public platform::MediaPlayer {
     end_timer_ = timers_.StartTimer(interval, [this] {
       timers_.StopTimer(end_timer_);
       end_timer_ = 0;
-      state_ = kMediaStopped;
       position_ = SelectionStart();
-      listener_.OnPlayStateChange(kMediaStopped);
+      ChangeState(kMediaStopped);
     });
   }
 

@@ -71,7 +71,8 @@ class MediaPlayer {
   virtual double Duration() = 0;
   virtual int32_t PlayState() = 0;
 
-  // The last error: 0 and "" when there was none since the last Open.
+  // The last error: 0 and "" when there was none since the last Open; the
+  // description in UTF-8.
   virtual int32_t ErrorCode() = 0;
   virtual std::string ErrorDescription() = 0;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/charset.h"
 #include "families/command_parameters.h"
 #include "families/sound/sound_commands.h"
 #include "families/sound/sound_messages.h"
@@ -134,7 +135,7 @@ Result RepeatCommand(Engine& engine, MediaChannel& channel) {
 
 Result ErrorCommand(Engine& engine, MediaChannel& channel) {
   const std::string& what = engine.slots.K(4);
-  if (what == "description") return channel.player().ErrorDescription();
+  if (what == "description") return Utf8ToWindowsText(channel.player().ErrorDescription());
   if (what == "code") return std::to_string(SoundStateOf(engine).last_error_code);
   ReportError(engine, kInvalidChannel);
   return kNoResult;

@@ -1,6 +1,7 @@
 #include "families/sound/media_channel.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "families/sound/sound_state.h"
 #include "interp/event_runner.h"
@@ -39,7 +40,9 @@ void MediaChannel::Close() {
 }
 
 void MediaChannel::OnPlayStateChange(int32_t state) {
-  if (quiet_ || state != platform::kMediaStopped) return;
+  const int32_t before = std::exchange(state_, state);
+  const bool played = before == platform::kMediaPlaying || before == platform::kMediaPaused;
+  if (quiet_ || state != platform::kMediaStopped || !played) return;
   ++play_counter;
   if (play_counter < repeat_count) {
     player_->Play();

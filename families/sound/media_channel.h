@@ -52,6 +52,9 @@ class MediaChannel : public platform::MediaPlayerListener {
   const int id_;
   std::unique_ptr<platform::MediaPlayer> player_;
   bool quiet_ = false;  // notifications are not the script's business now
+  // The state reported last: only a player that played (or paused) and then
+  // stopped has ended a pass, not one that stopped opening a file.
+  int32_t state_ = platform::kMediaStopped;
 };
 
 }  // namespace ixo::sound_family
