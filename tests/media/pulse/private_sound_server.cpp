@@ -1,0 +1,148 @@
+#include "tests/media/pulse/private_sound_server.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace ixo::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, const fs::path& output,
+            char* const* environment) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t child = -1;
+  const int failed = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environment);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed ? -1 : child;
+}
+
+bool Answers(const fs::path& socket_path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+  const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return connected;
+}
+
+std::string FileText(const fs::path& file) {
+  std::ifstream stream(file);
+  return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+PrivateSoundServer::PrivateSoundServer() {
+  // Short: a socket's path has room for about a hundred bytes.
+  char folder_template[] = "/tmp/ixo-sound-XXXXXX";
+  if (!mkdtemp(folder_template)) {
+    why_not_running_ = "no temporary folder";
+    return;
+  }
+  folder_ = folder_template;
+  const fs::path socket_path = folder_ / "native";
+  // The server keeps its cookie, runtime files and settings in the folder,
+  // never in the user's; as root it needs a home of its own all the more.
+  std::vector<std::string> variables = {"HOME=" + folder_.string(), "XDG_RUNTIME_DIR=" + folder_.string(),
+                                        "XDG_CONFIG_HOME=" + (folder_ / "config").string()};
+  for (char** variable = environ; *variable; ++variable) {
+    const std::string_view text = *variable;
+    if (!text.starts_with("HOME=") && !text.starts_with("XDG_RUNTIME_DIR=") && !text.starts_with("XDG_CONFIG_HOME="))
+      variables.emplace_back(text);
+  }
+  std::vector<char*> environment;
+  for (std::string& variable : variables) environment.push_back(variable.data());
+  environment.push_back(nullptr);
+  server_ = Spawn("pulseaudio",
+                  {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes",
+                   "-L", "module-null-sink",
+                   "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket_path.string()},
+                  folder_ / "server.log", environment.data());
+  if (server_ < 0) {
+    why_not_running_ = "the sound server program (package pulseaudio) is not installed";
+    return;
+  }
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!Answers(socket_path)) {
+    int status = 0;
+    if (waitpid(server_, &status, WNOHANG) == server_) {
+      server_ = -1;
+      why_not_running_ = "the sound server ended at start: " + FileText(folder_ / "server.log");
+      return;
+    }
+    if (std::chrono::steady_clock::now() > give_up) {
+      why_not_running_ = "the sound server did not open its socket in 10 s: " + FileText(folder_ / "server.log");
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  setenv("PULSE_SERVER", ("unix:" + socket_path.string()).c_str(), 1);
+  // A client looks for a cookie to send; this keeps it from the user's home.
+  setenv("PULSE_COOKIE", (folder_ / "cookie").c_str(), 1);
+}
+
+PrivateSoundServer::~PrivateSoundServer() {
+  Kill();
+  unsetenv("PULSE_SERVER");
+  unsetenv("PULSE_COOKIE");
+  std::error_code ignored;
+  if (!folder_.empty()) fs::remove_all(folder_, ignored);
+}
+
+void PrivateSoundServer::Kill() {
+  EndProgram(server_);
+  server_ = -1;
+}
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+  const char* old_value = getenv(name);
+  was_set_ = old_value != nullptr;
+  if (was_set_) old_value_ = old_value;
+  setenv(name, value.c_str(), 1);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  if (was_set_)
+    setenv(name_, old_value_.c_str(), 1);
+  else
+    unsetenv(name_);
+}
+
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  return Spawn(program, arguments, "/dev/null", environ);
+}
+
+void EndProgram(pid_t program) {
+  if (program <= 0) return;
+  kill(program, SIGKILL);
+  int status = 0;
+  waitpid(program, &status, 0);
+}
+
+}  // namespace ixo::test
