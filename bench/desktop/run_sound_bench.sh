@@ -18,7 +18,7 @@
 #                 module, and of the bench/desktop/sound object, which plays a
 #                 20 s Ogg Vorbis file (made here with gst-launch-1.0) on a
 #                 channel over and over, against the idle object.
-#   CPU           CPU time (user + system, all threads) over PLAY_SECONDS
+#   CPU           CPU time (all threads, in ns) over PLAY_SECONDS
 #                 (default 10) while playing, from 2 s after the start: the
 #                 sound object against gst-launch-1.0 playing the same file
 #                 with playbin, both into "fakesink sync=true" (the engine's
@@ -77,17 +77,25 @@ media_loaded() {
   grep -qE 'ixoengine-media\.so|libgstreamer-1\.0' "/proc/$1/maps" && echo yes || echo no
 }
 
+# CPU time in ns of the threads of process $1 (the scheduler's own count,
+# finer than the 10 ms ticks of /proc/PID/stat), and the threads' ids.
+thread_cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {print n + 0}'; }
+thread_ids() { ls /proc/"$1"/task 2>/dev/null | sort -n | tr '\n' ' '; }
+
 # Prints "CPU_SECONDS RSS_KB MEDIA" of process $1 over play_seconds from 2 s on.
+# A thread that ends within the time takes its count along: then the process's
+# ticks are used instead.
 playing_figures() {
-  local pid=$1 ticks0 ticks1 rss media
+  local pid=$1 ns0 ns1 ticks0 ticks1 threads0 rss media
   sleep 2  # past the first paint and the start of playing
-  ticks0=$(cpu_ticks "$pid")
+  threads0=$(thread_ids "$pid") ns0=$(thread_cpu_ns "$pid") ticks0=$(cpu_ticks "$pid")
   sleep "$play_seconds"
-  ticks1=$(cpu_ticks "$pid")
+  ns1=$(thread_cpu_ns "$pid") ticks1=$(cpu_ticks "$pid")
+  [[ "$(thread_ids "$pid")" == "$threads0" ]] || ns0=""
   rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
   media=$(media_loaded "$pid")
-  awk -v t=$((ticks1 - ticks0)) -v hz="$(getconf CLK_TCK)" -v rss="$rss" -v media="$media" \
-    'BEGIN {printf "%.2f %d %s\n", t / hz, rss, media}'
+  awk -v ns0="$ns0" -v ns1="$ns1" -v t=$((ticks1 - ticks0)) -v hz="$(getconf CLK_TCK)" -v rss="$rss" \
+    -v media="$media" 'BEGIN {printf "%.3f %d %s\n", ns0 == "" ? t / hz : (ns1 - ns0) / 1e9, rss, media}'
 }
 
 # Prints "RSS_KB MEDIA" of a settled run of: TITLE COMMAND...
@@ -135,6 +143,9 @@ awk -v tw="$with_window" -v tn="$without_window" -v rw="$with_rss" -v rn="$witho
     if (cf > 0) printf "sound object / gst-launch-1.0 playbin: CPU %.2f (goal <= 1.2)\n", ce / cf
     else print "sound object / gst-launch-1.0 playbin: CPU n/a (gst-launch-1.0 took no measurable CPU)"
   }'
+if [[ "$playing_media" != yes ]]; then
+  echo "the sound object did not load the media module: it played nothing, and its figures are of no sound"
+fi
 if [[ -s "$scratch/stderr" ]]; then
   echo "standard error of the runs:"
   sort "$scratch/stderr" | uniq -c | head -n 10
