@@ -29,7 +29,7 @@ run-build: run-deps
 # them needs (the manual pages, the desktop entry): no tests.
 programs: run-deps
 	@[ -f $(BUILD_DIR)/build.ninja ] || cmake -S . -B $(BUILD_DIR) -G Ninja -DIXO_BUILD_TESTS=OFF
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target ixoengine ixo ixo_desktop_host ixo_browser_module
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target ixoengine ixo ixo_desktop_host ixo_browser_module ixo_media_module
 
 # make install [PREFIX=/usr/local] [DESTDIR=STAGING]: through sudo when the
 # prefix is not the user's to write. What it installed is listed, with DESTDIR,

@@ -5,6 +5,7 @@
 #include "app/desktop_host_loader.h"
 #include "app/system_services.h"
 #include "families/families.h"
+#include "media/module_media_services.h"
 #include "platform/posix/posix_shell.h"
 #include "platform/posix/spawn_process_starter.h"
 #include "platform/posix/system_clock.h"
@@ -22,6 +23,8 @@ int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
   platform::SpawnProcessStarter process_starter;
   SystemServices system_services;
   platform::PosixShell shell(process_starter, system_services.environment);
+  media::ModuleMediaPlayers media_players(system_services.media_module);
+  media::ModuleWaveSounds wave_sounds(system_services.media_module);
   const PlatformServices services{
       .message_box = host->message_box,
       .clock = &clock,
@@ -49,6 +52,8 @@ int RunOnDesktop(const RunArguments& arguments, std::ostream& err) {
       .foreign_windows = host->foreign_windows,
       .descriptors = host->descriptors,
       .browsers = host->browsers,
+      .media = &media_players,
+      .wave_sounds = &wave_sounds,
   };
   Engine engine(services, StandardFamilies());
   EngineWindows& windows = PrepareEngine(engine, err);

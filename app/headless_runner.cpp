@@ -43,6 +43,8 @@ HeadlessRunner::HeadlessRunner(std::ostream& out, std::ostream& err, const Famil
       .shell = &shell_,
       .foreign_windows = &foreign_windows_,
       .descriptors = &desktop_,
+      .media = &media_players_,
+      .wave_sounds = &wave_sounds_,
   };
   engine_ = std::make_unique<Engine>(services, families);
   windows_ = &PrepareEngine(*engine_, err);

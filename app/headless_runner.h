@@ -13,6 +13,8 @@
 #include "app/object_run.h"
 #include "app/system_services.h"
 #include "interp/engine.h"
+#include "media/virtual_media_players.h"
+#include "media/virtual_wave_sounds.h"
 #include "platform/headless/headless_answers.h"
 #include "platform/headless/headless_file_dialogs.h"
 #include "platform/headless/headless_message_box.h"
@@ -77,6 +79,9 @@ class HeadlessRunner {
   platform::SpawnProcessStarter process_starter_{{"--headless"}};
   SystemServices system_;
   platform::MemoryClipboard clipboard_;
+  // Sound in virtual time, heard by no one.
+  media::VirtualMediaPlayers media_players_{desktop_, clock_, system_.media_module};
+  media::VirtualWaveSounds wave_sounds_;
   // Programs, documents and addresses start for real, as on the desktop.
   platform::PosixShell shell_{process_starter_, system_.environment};
   std::unique_ptr<Engine> engine_;

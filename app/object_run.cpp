@@ -104,6 +104,7 @@ bool RunObjectPackage(Engine& engine, EngineWindows& windows, const RunArguments
                       const MessageLoop& message_loop) {
   engine.startup.another_instance = arguments.another_instance;
   engine.startup.browser_available = engine.platform.browsers != nullptr;
+  engine.startup.media_present = engine.platform.media && engine.platform.media->Available();
   std::string file = LowerAscii(arguments.package);
   if (file.empty()) file = DefaultPackage(arguments.program);
   engine.startup.command_line_file = file;

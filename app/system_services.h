@@ -5,6 +5,8 @@
 #include <ostream>
 
 #include "interp/engine.h"
+#include "media/media_module_loader.h"
+#include "platform/desktop_host_module_places.h"
 #include "platform/posix/mount_volumes.h"
 #include "platform/posix/posix_environment.h"
 #include "platform/posix/posix_file_system.h"
@@ -19,7 +21,7 @@ namespace ixo {
 
 // The environment, the wall clock, the current folder, the files, the drives, and the
 // settings store and the named semaphores in the engine's own folder (the
-// store opened at first use).
+// store opened at first use), and the media module beside the program.
 struct SystemServices {
   platform::PosixEnvironment environment;
   platform::SystemWallClock wall_clock;
@@ -28,6 +30,8 @@ struct SystemServices {
   platform::MountVolumes volumes;
   system::SqliteSettingsStore settings{system::IxoHome(environment) / system::kSettingsDatabaseName};
   platform::SysvNamedSemaphores semaphores{system::IxoHome(environment) / system::kSemaphoreFolderName};
+  // The media module, opened at the first sound.
+  media::MediaModuleLoader media_module{platform::ModulePlaces(platform::ProgramFolder(), platform::kMediaModuleName)};
 };
 
 // Sets the memory limit from the environment, sends error reports to err (an

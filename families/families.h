@@ -31,7 +31,7 @@
   FAMILY("window", WindowFamily)   /* creating and finding windows, everything about one */                  \
   FAMILY("anim", AnimFamily)       /* heading, speed, friction and sensibility of a window */                \
   FAMILY("str", StrFamily)         /* substrings, case, trimming, searching, replacing (0-based bytes) */    \
-  RESERVED("sound")                                                                                          \
+  FAMILY("sound", SoundFamily)     /* wave sounds, the wave volume, 64 media channels and their events */    \
   RESERVED("mouse")                                                                                          \
   RESERVED("screen")                                                                                         \
   FAMILY("keyboard", KeyboardFamily) /* key states, a window's last key code and character */               \

@@ -80,16 +80,21 @@ Expected<void> InstallEngine(InstallServices& services, const fs::path& running_
                 (running_program.parent_path().parent_path() / platform::kInstalledModuleFolder).string());
   if (Expected<void> copied = CopyFileAtomically(running_program, folders.program, 0755); !copied) return copied;
   if (Expected<void> copied = CopyFileAtomically(*module, folders.module, 0755); !copied) return copied;
-  // The browser module goes along where it was built; without it the installed
-  // engine runs every object but says, at an object's first page, that it has
-  // no browser, and a module of an earlier install (made for another engine) goes.
-  const fs::path browser_module = module->parent_path() / platform::kBrowserModuleName;
-  std::error_code error;
-  if (!fs::is_regular_file(browser_module, error)) {
-    fs::remove(folders.browser_module, error);
-    return {};
+  // The optional modules go along where they were built; without one the
+  // installed engine runs every object but says, at the first page or sound,
+  // that it has none, and a module of an earlier install (made for another
+  // engine) goes.
+  for (const char* name : platform::kOptionalModuleNames) {
+    const fs::path built = module->parent_path() / name;
+    const fs::path installed = folders.module.parent_path() / name;
+    std::error_code error;
+    if (!fs::is_regular_file(built, error)) {
+      fs::remove(installed, error);
+      continue;
+    }
+    if (Expected<void> copied = CopyFileAtomically(built, installed, 0755); !copied) return copied;
   }
-  return CopyFileAtomically(browser_module, folders.browser_module, 0755);
+  return {};
 }
 
 Uninstalled UninstallEngine(InstallServices& services) {
@@ -102,7 +107,10 @@ Uninstalled UninstallEngine(InstallServices& services) {
   const UserFolders folders = UserFoldersOf(services.environment);
   RemoveInstalled(folders.program, uninstalled);
   RemoveInstalled(folders.module, uninstalled);
-  if (fs::exists(fs::symlink_status(folders.browser_module))) RemoveInstalled(folders.browser_module, uninstalled);
+  for (const char* name : platform::kOptionalModuleNames) {
+    const fs::path installed = folders.module.parent_path() / name;
+    if (fs::exists(fs::symlink_status(installed))) RemoveInstalled(installed, uninstalled);
+  }
   // The module's own folder goes when nothing else is in it (remove leaves a folder that is not empty).
   std::error_code error;
   fs::remove(folders.module.parent_path(), error);

@@ -35,7 +35,6 @@ UserFolders UserFoldersOf(const platform::Environment& environment) {
   return UserFolders{
       .program = local / "bin" / "ixoengine",
       .module = local / platform::kInstalledModuleFolder / platform::kDesktopHostModuleName,
-      .browser_module = local / platform::kInstalledModuleFolder / platform::kBrowserModuleName,
       .data = BaseFolder(environment, "XDG_DATA_HOME", local / "share"),
       .config = BaseFolder(environment, "XDG_CONFIG_HOME", home / ".config"),
       .home = home,

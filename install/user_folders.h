@@ -13,8 +13,7 @@ namespace ixo::install {
 
 struct UserFolders {
   std::filesystem::path program;        // ~/.local/bin/ixoengine
-  std::filesystem::path module;         // ~/.local/lib/ixoengine/ixoengine-desktop.so
-  std::filesystem::path browser_module; // ~/.local/lib/ixoengine/ixoengine-browser.so
+  std::filesystem::path module;         // ~/.local/lib/ixoengine/ixoengine-desktop.so, beside the optional modules
   std::filesystem::path data;           // $XDG_DATA_HOME, by default ~/.local/share
   std::filesystem::path config;         // $XDG_CONFIG_HOME, by default ~/.config
   std::filesystem::path home;           // ~

@@ -1,4 +1,4 @@
-// The media framework lives in a module of its own (ixoengine-media.so, beside
+// The media framework lives in a module of its own (kMediaModuleName, beside
 // the desktop host module), the only part of the program that links GStreamer
 // and the sound server's client library: a run loads it at the first sound a
 // script asks for (media_module_loader.h), so that objects without sound never
@@ -9,12 +9,11 @@
 #include <string>
 
 #include "media/media_facts.h"
+#include "platform/desktop_host_module_places.h"
 #include "platform/media_players.h"
 #include "platform/wave_sounds.h"
 
 namespace ixo::media {
-
-inline constexpr char kMediaModuleName[] = "ixoengine-media.so";
 
 // What the module gives: the pieces both hosts use.
 class MediaModule {
@@ -30,6 +29,18 @@ class MediaModule {
   // Wave sounds played in real time, and the wave volume on the sound server
   // (kept in the process when no server runs).
   virtual platform::WaveSounds& WaveSounds() = 0;
+};
+
+// Where the module comes from: the loader in a run (media_module_loader.h), a
+// module of their own in tests.
+class MediaModuleSource {
+ public:
+  virtual ~MediaModuleSource() = default;
+  // Whether the module and the framework's player are installed, decided
+  // without loading them.
+  virtual bool Installed() = 0;
+  // The module, or null with why set.
+  virtual MediaModule* Get(std::string& why) = 0;
 };
 
 // The entry point: the module's media, which the caller owns; null, with why

@@ -69,7 +69,7 @@ MediaModule* MediaModuleLoader::Get(std::string& why) {
   for (const fs::path& place : places_)
     if (file.empty() && FileExists(place)) file = place;
   if (file.empty()) {
-    load_error_ = std::string("the media module ") + kMediaModuleName + " is not installed";
+    load_error_ = std::string("the media module ") + platform::kMediaModuleName + " is not installed";
     why = load_error_;
     return nullptr;
   }

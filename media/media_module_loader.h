@@ -13,16 +13,15 @@
 
 namespace ixo::media {
 
-class MediaModuleLoader {
+class MediaModuleLoader : public MediaModuleSource {
  public:
   // places: the module files to try, in order.
   explicit MediaModuleLoader(std::vector<std::filesystem::path> places);
-  ~MediaModuleLoader();
+  ~MediaModuleLoader() override;
 
-  // Whether the module and the framework's player are installed.
-  bool Installed();
-  // The opened module, or null with why set; a failure is not retried.
-  MediaModule* Get(std::string& why);
+  bool Installed() override;
+  // A failure to open the module is not retried.
+  MediaModule* Get(std::string& why) override;
 
  private:
   std::vector<std::filesystem::path> places_;

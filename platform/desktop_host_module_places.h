@@ -15,6 +15,13 @@ inline constexpr char kDesktopHostModuleName[] = "ixoengine-desktop.so";
 // The browser module's file name: it lies beside the desktop host module.
 inline constexpr char kBrowserModuleName[] = "ixoengine-browser.so";
 
+// The media module's file name: it lies beside the desktop host module too.
+inline constexpr char kMediaModuleName[] = "ixoengine-media.so";
+
+// The modules a run opens only when an object first needs them: an engine
+// without them runs every other object.
+inline constexpr const char* kOptionalModuleNames[] = {kBrowserModuleName, kMediaModuleName};
+
 // The folder below an installed program's parent folder that holds the module.
 inline constexpr char kInstalledModuleFolder[] = "lib/ixoengine";
 

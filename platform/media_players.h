@@ -45,7 +45,8 @@ class MediaPlayer {
   // Opens a file (a path of this system, as the path function gives it), in
   // place of the one open now. With auto_start it plays once it is ready.
   virtual void Open(const std::string& path, bool auto_start) = 0;
-  // Plays from the current position; a file still opening plays once ready.
+  // Plays from the current position (a stopped player from the selection's
+  // start when that lies further on); a file still opening plays once ready.
   // Nothing happens without a file.
   virtual void Play() = 0;
   // Stops and goes back to the start of the selection.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What each run loads: a headless run and the tool load no part of the desktop
 # stack (GTK, GDK, Xlib, xcb, libnotify), which only the desktop host module
-# brings; Pango, Cairo and GLib come with the first text drawn and SQLite with
-# the first use of the settings, not before.
+# brings; Pango, Cairo and GLib come with the first text drawn, SQLite with
+# the first use of the settings and GStreamer with the first media channel,
+# not before.
 # The loader's LD_DEBUG=libs report lists every library a process initialises,
 # those opened while it runs too.
 set -uo pipefail
@@ -19,6 +20,7 @@ failed=0
 desktop_stack='/lib(gtk|gdk|X11|xcb|notify)[-.]'
 text_stack='/lib(pango|cairo|glib|gobject|fontconfig|freetype|harfbuzz)[-.]'
 settings_library='/libsqlite3[-.]'
+media_stack='/libgst'
 
 # expect_loaded NAME LOADED NOT_LOADED COMMAND...: the command succeeds without
 # an error report, loads a library matching LOADED (unless it is empty) and none
@@ -66,13 +68,38 @@ sed 's/^event.end()/  window.main.pos.save(here)\n  \&found = s({window.main.pos
 mkdir -p "$work/object"
 cp "$work/shapes.ixs" "$work/object/identity.ixs"
 
-unused="$desktop_stack|$text_stack|$settings_library"
+unused="$desktop_stack|$text_stack|$settings_library|$media_stack"
 expect_loaded "a headless run" "" "$unused" "$engine" --headless "$work/shapes.ixs"
 expect_loaded "a headless run drawing text" "/libpangocairo-" "/lib(gtk|gdk|notify)[-.]|$settings_library" \
   "$engine" --headless "$work/text.ixs"
 expect_loaded "a headless run keeping a setting" "$settings_library" "$desktop_stack|$text_stack" \
   "$engine" --headless --dump-vars "$work/settings.ixs"
 grep -q '^found\[0\]=1$' "$work/out" || { echo "FAIL: the saved position was not found: $(head -c 300 "$work/out")"; failed=1; }
+# A channel plays a tone of a quarter of a second twice, in virtual time, with
+# the media framework learning its length.
+cat > "$work/sound.ixs" <<'SCRIPT'
+event.load()
+  &seen = s()
+  &id = sound.channel.create({app.getparam(1)})
+event.end()
+event.sound:channel:loaded()
+  &length = sound.0.length()
+  sound.0.repeat(2)
+  sound.0.play()
+event.end()
+event.sound:channel:endloop()
+  &seen = s({&seen} endloop)
+event.end()
+event.sound:channel:finished()
+  &seen = s({&seen} finished)
+event.end()
+SCRIPT
+gst-launch-1.0 -q audiotestsrc num-buffers=5 samplesperbuffer=2205 ! audio/x-raw,rate=44100,channels=1 ! \
+  wavenc ! filesink location="$work/tone.wav" > /dev/null
+expect_loaded "a headless run playing a channel" "/libgstreamer-1.0" "$desktop_stack|/lib(pango|cairo)[-.]" \
+  "$engine" --headless --dump-vars --run-for 2000 "$work/sound.ixs" "$work/tone.wav"
+grep -q '^seen\[0\]= endloop finished$' "$work/out" && grep -q '^length\[0\]=250$' "$work/out" ||
+  { echo "FAIL: the channel's passes and length: $(grep -E '^(seen|length)' "$work/out" | tr '\n' ' ')"; failed=1; }
 expect_loaded "ixo build" "" "$unused" "$ixo" build "$work/object" -o "$work/object.ixo"
 expect_loaded "a headless run of a package" "" "$unused" "$engine" --headless "$work/object.ixo"
 exit $failed

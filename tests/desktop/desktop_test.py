@@ -47,6 +47,7 @@ TOOLS = {  # program: the Debian package that holds it
     "xwininfo": "x11-utils",
     "xwd": "x11-apps",
     "xclip": "xclip",
+    "gst-launch-1.0": "gstreamer1.0-tools",
 }
 
 
@@ -1098,6 +1099,20 @@ class Cases:
         finally:
             face.close()
 
+    def test_a_channel_plays_a_file_twice_and_reports_a_file_that_is_no_media(self):
+        # jukebox plays tone.ogg (half a second) with a repeat count of 2 on a
+        # sink that plays in real time without a sound card, then opens a text
+        # file on channel 1; its title lists the events it saw.
+        env = dict(self.desktop.env, IXO_AUDIO_SINK="fakesink sync=true")
+        box = Engine(self.desktop, self.engine_path, self.packages["jukebox"], self.work, env=env)
+        try:
+            window = box.find_window("waiting|played.*")
+            self.wait_title(window, "played loaded0 endloop finished Ready 500 error1 2147220928",
+                            "both passes of the tone, then the error of the text file")
+            check(not box.stderr(), f"error reports: {box.stderr()}")
+        finally:
+            box.close()
+
     def run_file_dialog(self, kind, folder, answer_keys, extension="", name=""):
         """Opens a file dialog of the desktop host (tests/desktop/file_dialog_probe),
         answers it with xdotool once it has the keyboard and returns the lines
@@ -1222,6 +1237,13 @@ def start_loopback_server(stack):
     return f"http://127.0.0.1:{server.stdout.readline().strip()}"
 
 
+def write_tone(path):
+    """Half a second of a sine tone as Ogg Vorbis, made by the media framework's own tool."""
+    subprocess.run(["gst-launch-1.0", "-q", "audiotestsrc", "num-buffers=5", "samplesperbuffer=4410", "!",
+                    "audio/x-raw,rate=44100,channels=2", "!", "audioconvert", "!", "vorbisenc", "!", "oggmux", "!",
+                    "filesink", f"location={path}"], check=True, stdout=subprocess.DEVNULL)
+
+
 def write_remote_page(folder, server):
     """The address of webface's page from the network: a link to the object's
     function, and one to a page that is not there, at the page's top left."""
@@ -1268,6 +1290,8 @@ def main(argv):
             shutil.copytree(folder, copy)
             if name == "webface":
                 write_remote_page(copy, start_loopback_server(stack))
+            if name == "jukebox":
+                write_tone(os.path.join(copy, "tone.ogg"))
             if name == "shapes":
                 write_bmp(os.path.join(copy, "shape.bmp"),
                           [[SHAPE_COLOURS[letter] for letter in row] for row in SHAPE_PICTURE])

@@ -48,20 +48,22 @@ TEST_F(EngineInstallTest, InstallingCopiesTheProgramAndItsModuleAndReplacesAnEar
   EXPECT_EQ(install::InstalledEnginePath(environment_), installed());
 }
 
-TEST_F(EngineInstallTest, TheBrowserModuleGoesAlongWhereItWasBuiltAndWithTheUninstall) {
-  const fs::path browser_module = module().parent_path() / platform::kBrowserModuleName;
+TEST_F(EngineInstallTest, TheOptionalModulesGoAlongWhereTheyWereBuiltAndWithTheUninstall) {
   const fs::path program = MakeProgram(root() / "build", false);
-  Write(program.parent_path() / platform::kBrowserModuleName, "browser of build");
-  ASSERT_TRUE(Succeeded(install::InstallEngine(services_, program)));
-  EXPECT_EQ(Read(browser_module), "browser of build");
-  // A build without one leaves no browser of the earlier install behind.
   const fs::path bare = MakeProgram(root() / "bare", false);
+  for (const char* name : platform::kOptionalModuleNames)
+    Write(program.parent_path() / name, std::string(name) + " of build");
+  auto installed = [this](const char* name) { return module().parent_path() / name; };
+  ASSERT_TRUE(Succeeded(install::InstallEngine(services_, program)));
+  for (const char* name : platform::kOptionalModuleNames)
+    EXPECT_EQ(Read(installed(name)), std::string(name) + " of build");
+  // A build without them leaves none of the earlier install behind.
   ASSERT_TRUE(Succeeded(install::InstallEngine(services_, bare)));
-  EXPECT_FALSE(fs::exists(browser_module));
+  for (const char* name : platform::kOptionalModuleNames) EXPECT_FALSE(fs::exists(installed(name))) << name;
   ASSERT_TRUE(Succeeded(install::InstallEngine(services_, program)));
   const install::Uninstalled uninstalled = install::UninstallEngine(services_);
   EXPECT_TRUE(uninstalled.problems.empty());
-  EXPECT_FALSE(fs::exists(browser_module));
+  for (const char* name : platform::kOptionalModuleNames) EXPECT_FALSE(fs::exists(installed(name))) << name;
   EXPECT_FALSE(fs::exists(module().parent_path()));
 }
 

@@ -44,6 +44,7 @@ expected=(
   "-rwxr-xr-x root/root ./usr/bin/ixoengine"
   "-rw-r--r-- root/root ./usr/lib/ixoengine/ixoengine-browser.so"
   "-rw-r--r-- root/root ./usr/lib/ixoengine/ixoengine-desktop.so"
+  "-rw-r--r-- root/root ./usr/lib/ixoengine/ixoengine-media.so"
   "-rw-r--r-- root/root ./usr/share/applications/ixoengine.desktop"
   "-rw-r--r-- root/root ./usr/share/doc/ixoengine/changelog.gz"
   "-rw-r--r-- root/root ./usr/share/doc/ixoengine/copyright"
@@ -89,7 +90,8 @@ done
 dpkg-deb --extract "$deb" "$work/root"
 "$work/root/usr/bin/ixoengine" --version | grep -Eq '^ixoengine 252 \(build ' || fail "the installed ixoengine --version"
 "$work/root/usr/bin/ixo" --help | grep -q '^usage:' || fail "the installed ixo --help"
-for elf in usr/bin/ixoengine usr/bin/ixo usr/lib/ixoengine/ixoengine-desktop.so usr/lib/ixoengine/ixoengine-browser.so; do
+for elf in usr/bin/ixoengine usr/bin/ixo usr/lib/ixoengine/ixoengine-desktop.so usr/lib/ixoengine/ixoengine-browser.so \
+    usr/lib/ixoengine/ixoengine-media.so; do
   readelf -d "$work/root/$elf" | grep -Eq 'RPATH|RUNPATH' && fail "$elf carries a library search path"
 done
 
