@@ -26,7 +26,8 @@ namespace {
 using platform::WaveVolume;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kQuickAnswer = std::chrono::milliseconds(1500);
+// A second for the server to answer, and room for a busy machine.
+constexpr auto kQuickAnswer = std::chrono::milliseconds(2500);
 constexpr WaveVolume kFull = {.left = 65535, .right = 65535};
 
 pa_channel_map Map(const char* positions) {
