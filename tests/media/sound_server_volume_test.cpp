@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media/pulse/server_volume_mapping.h"
@@ -142,6 +143,34 @@ TEST_F(SoundServerVolumeTest, AfterTheServerHasGoneReadGivesTheLastWriteAtOnceAn
   EXPECT_FALSE(volume_->Write(after));
   EXPECT_EQ(volume_->Read(), after);
   EXPECT_LT(Clock::now() - start, kQuickAnswer);
+}
+
+TEST_F(SoundServerVolumeTest, CallsFromSeveralThreadsAtOnceEachGetTheirAnswer) {
+  test::PlayingStream stereo("stereo", Map("front-left,front-right"));
+  ASSERT_TRUE(stereo.playing());
+  struct Tally {
+    int written = 0;
+    int read_as_written = 0;
+  };
+  auto write_and_read = [this](uint16_t left, Tally* tally) {
+    for (uint16_t round = 0; round < 40; ++round) {
+      tally->written += volume_->Write({.left = left, .right = round});
+      // The other thread may have written since: the left side is one of the two writers'.
+      const uint16_t read_left = volume_->Read().left;
+      tally->read_as_written += read_left == 100 || read_left == 200;
+    }
+  };
+  Tally first_tally, second_tally;
+  std::thread first(write_and_read, 100, &first_tally);
+  std::thread second(write_and_read, 200, &second_tally);
+  first.join();
+  second.join();
+  for (const Tally& tally : {first_tally, second_tally}) {
+    EXPECT_EQ(tally.written, 40);
+    EXPECT_EQ(tally.read_as_written, 40);
+  }
+  ASSERT_TRUE(volume_->Write({.left = 7, .right = 8}));
+  EXPECT_EQ(volume_->Read(), (WaveVolume{.left = 7, .right = 8}));
 }
 
 // A unix socket that takes connections and never says a word.
