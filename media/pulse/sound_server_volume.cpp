@@ -247,8 +247,8 @@ bool SoundServerVolume::Write(platform::WaveVolume volume) {
   for (const OwnStream& stream : *streams) {
     if (!stream.volume_writable) continue;
     const pa_cvolume channel_volumes = ChannelVolumes(volume, stream.map);
-    requests.emplace_back(
-        pa_context_set_sink_input_volume(client_->context, stream.index, &channel_volumes, OnRequestDone, client_->loop));
+    requests.emplace_back(pa_context_set_sink_input_volume(client_->context, stream.index, &channel_volumes,
+                                                           OnRequestDone, client_->loop));
     if (!requests.back().Started()) return false;
   }
   // A stream that ended meanwhile fails its request, which is no failure of the write.

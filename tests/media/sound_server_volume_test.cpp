@@ -46,14 +46,16 @@ std::vector<uint16_t> Levels(const pa_cvolume& volumes) {
 // The levels of the stream named name once they are levels (new streams get
 // their volume a moment after they start), or as they were last seen.
 std::vector<uint16_t> StreamLevels(const std::string& name, const std::vector<uint16_t>& levels) {
-  const auto stream = test::WaitForStream(name, [&](const test::ServerStream& seen) { return Levels(seen.volume) == levels; });
+  const auto stream =
+      test::WaitForStream(name, [&](const test::ServerStream& seen) { return Levels(seen.volume) == levels; });
   return stream ? Levels(stream->volume) : std::vector<uint16_t>{};
 }
 
 class SoundServerVolumeTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!server_.why_not_running().empty()) GTEST_SKIP() << "No sound server for the test: " << server_.why_not_running();
+    if (!server_.why_not_running().empty())
+      GTEST_SKIP() << "No sound server for the test: " << server_.why_not_running();
     volume_ = SoundServerVolume::Connect("sound server volume test");
     ASSERT_NE(volume_, nullptr);
   }
@@ -74,8 +76,9 @@ TEST_F(SoundServerVolumeTest, WriteSetsEachSideOnTheChannelsOfEveryStreamOfThisP
   test::PlayingStream surround("surround", Map("front-left,front-right,front-center,lfe,rear-left,rear-right"));
   test::PlayingStream mono("mono", Map("mono"));
   ASSERT_TRUE(stereo.playing() && surround.playing() && mono.playing());
-  const WaveVolume volumes[] = {{.left = 0, .right = 65535}, {.left = 65535, .right = 0}, {.left = 12345, .right = 54321},
-                                {.left = 32768, .right = 32767}, {.left = 0, .right = 0}, kFull};
+  const WaveVolume volumes[] = {{.left = 0, .right = 65535},     {.left = 65535, .right = 0},
+                                {.left = 12345, .right = 54321}, {.left = 32768, .right = 32767},
+                                {.left = 0, .right = 0},         kFull};
   for (const WaveVolume& volume : volumes) {
     SCOPED_TRACE(testing::PrintToString(volume));
     const uint16_t larger = std::max(volume.left, volume.right);
@@ -83,7 +86,8 @@ TEST_F(SoundServerVolumeTest, WriteSetsEachSideOnTheChannelsOfEveryStreamOfThisP
     // The stereo stream started first: it is the one read.
     EXPECT_EQ(volume_->Read(), volume);
     EXPECT_EQ(StreamLevels("stereo", {volume.left, volume.right}), (std::vector<uint16_t>{volume.left, volume.right}));
-    const std::vector<uint16_t> surround_levels = {volume.left, volume.right, larger, larger, volume.left, volume.right};
+    const std::vector<uint16_t> surround_levels = {volume.left, volume.right, larger,
+                                                   larger,      volume.left,  volume.right};
     EXPECT_EQ(StreamLevels("surround", surround_levels), surround_levels);
     EXPECT_EQ(StreamLevels("mono", {larger}), std::vector<uint16_t>{larger});
   }

@@ -53,7 +53,8 @@ std::optional<std::vector<ServerStream>> ServerStreams() {
   return streams;
 }
 
-std::optional<ServerStream> WaitForStream(const std::string& name, const std::function<bool(const ServerStream&)>& holds) {
+std::optional<ServerStream> WaitForStream(const std::string& name,
+                                          const std::function<bool(const ServerStream&)>& holds) {
   std::optional<ServerStream> last;
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   do {

@@ -27,8 +27,10 @@ struct ServerStream {
 // Every playback stream on the server the environment names; nullopt when it
 // cannot be asked.
 std::optional<std::vector<ServerStream>> ServerStreams();
-// The stream named name once holds holds, asking again for up to a few seconds.
-std::optional<ServerStream> WaitForStream(const std::string& name, const std::function<bool(const ServerStream&)>& holds);
+// The stream named name once holds(stream) is true, asking again for up to
+// three seconds; else as it was last seen (nullopt when it never was).
+std::optional<ServerStream> WaitForStream(const std::string& name,
+                                          const std::function<bool(const ServerStream&)>& holds);
 
 // A playback stream of this process with a channel map, on the server the
 // environment names, from being made to being destroyed.
