@@ -102,15 +102,13 @@ PrivateSoundServer::PrivateSoundServer() {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  setenv("PULSE_SERVER", ("unix:" + socket_path.string()).c_str(), 1);
+  server_address_ = std::make_unique<ScopedEnvironment>("PULSE_SERVER", "unix:" + socket_path.string());
   // A client looks for a cookie to send; this keeps it from the user's home.
-  setenv("PULSE_COOKIE", (folder_ / "cookie").c_str(), 1);
+  cookie_ = std::make_unique<ScopedEnvironment>("PULSE_COOKIE", (folder_ / "cookie").string());
 }
 
 PrivateSoundServer::~PrivateSoundServer() {
   Kill();
-  unsetenv("PULSE_SERVER");
-  unsetenv("PULSE_COOKIE");
   std::error_code ignored;
   if (!folder_.empty()) fs::remove_all(folder_, ignored);
 }

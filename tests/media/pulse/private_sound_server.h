@@ -6,29 +6,11 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace ixo::test {
-
-class PrivateSoundServer {
- public:
-  PrivateSoundServer();
-  ~PrivateSoundServer();
-  PrivateSoundServer(const PrivateSoundServer&) = delete;
-  PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
-
-  // Empty when the server answers on its socket; else why it does not.
-  const std::string& why_not_running() const { return why_not_running_; }
-  // Ends the server at once, as a crash would.
-  void Kill();
-  const std::filesystem::path& folder() const { return folder_; }
-
- private:
-  std::filesystem::path folder_;
-  pid_t server_ = -1;
-  std::string why_not_running_;
-};
 
 // Sets an environment variable for the life of the object, then restores it.
 class ScopedEnvironment {
@@ -42,6 +24,26 @@ class ScopedEnvironment {
   const char* name_;
   bool was_set_;
   std::string old_value_;
+};
+
+class PrivateSoundServer {
+ public:
+  PrivateSoundServer();
+  ~PrivateSoundServer();
+  PrivateSoundServer(const PrivateSoundServer&) = delete;
+  PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+  // Empty when the server answers on its socket; else why it does not.
+  const std::string& why_not_running() const { return why_not_running_; }
+  // Ends the server at once, as a crash would.
+  void Kill();
+
+ private:
+  std::filesystem::path folder_;
+  pid_t server_ = -1;
+  std::string why_not_running_;
+  std::unique_ptr<ScopedEnvironment> server_address_;
+  std::unique_ptr<ScopedEnvironment> cookie_;
 };
 
 // Starts program (found through PATH) with arguments, its output discarded;
