@@ -83,6 +83,8 @@ void CannotRun(Engine& engine, const std::string& text) {
 }  // namespace
 
 bool StartLoadedObject(Engine& engine, EngineWindows& windows) {
+  // Found on disk, without loading the media framework.
+  engine.startup.media_present = engine.platform.media && engine.platform.media->Available();
   engine.startup.time_base_count = engine.platform.clock->HighResolutionCount();
   engine.startup.time_base_frequency = engine.platform.clock->HighResolutionFrequency();
   RunGuarded(windows, [&] { RaiseEvent(engine, "_initialize", true, 0, false); });
@@ -104,7 +106,6 @@ bool RunObjectPackage(Engine& engine, EngineWindows& windows, const RunArguments
                       const MessageLoop& message_loop) {
   engine.startup.another_instance = arguments.another_instance;
   engine.startup.browser_available = engine.platform.browsers != nullptr;
-  engine.startup.media_present = engine.platform.media && engine.platform.media->Available();
   std::string file = LowerAscii(arguments.package);
   if (file.empty()) file = DefaultPackage(arguments.program);
   engine.startup.command_line_file = file;

@@ -73,8 +73,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # are named here, and the packaging test checks that each one is.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpangocairo-1.0-0, libsqlite3-0")
-# What installing for one user (ixoengine /setup) runs to register the file types.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, xdg-utils")
+# What installing for one user (ixoengine /setup) runs to register the file types,
+# and the media framework's player and audio elements, which the media module
+# opens as plugins (without them there is no sound).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "shared-mime-info, desktop-file-utils, xdg-utils, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/DropLdconfigScripts.cmake)

@@ -2,7 +2,7 @@
 # whose rules stand beside their targets. Under the prefix:
 #
 #   bin/ixoengine, bin/ixo
-#   lib/ixoengine/ixoengine-desktop.so
+#   lib/ixoengine/ixoengine-desktop.so, ixoengine-browser.so, ixoengine-media.so
 #   share/applications/ixoengine.desktop               (from data/ixoengine.desktop.in)
 #   share/icons/hicolor/scalable/apps/ixoengine.svg
 #   share/mime/packages/ixoengine.xml                   (from data/ixoengine-mime.xml)

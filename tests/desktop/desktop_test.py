@@ -1107,7 +1107,7 @@ class Cases:
         box = Engine(self.desktop, self.engine_path, self.packages["jukebox"], self.work, env=env)
         try:
             window = box.find_window("waiting|played.*")
-            self.wait_title(window, "played loaded0 endloop finished Ready 500 error1 2147220928",
+            self.wait_title(window, "played loaded0 endloop finished0 Ready 500 error1 2147220928",
                             "both passes of the tone, then the error of the text file")
             check(not box.stderr(), f"error reports: {box.stderr()}")
         finally:

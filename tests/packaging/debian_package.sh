@@ -91,7 +91,7 @@ dpkg-deb --extract "$deb" "$work/root"
 "$work/root/usr/bin/ixoengine" --version | grep -Eq '^ixoengine 252 \(build ' || fail "the installed ixoengine --version"
 "$work/root/usr/bin/ixo" --help | grep -q '^usage:' || fail "the installed ixo --help"
 for elf in usr/bin/ixoengine usr/bin/ixo usr/lib/ixoengine/ixoengine-desktop.so usr/lib/ixoengine/ixoengine-browser.so \
-    usr/lib/ixoengine/ixoengine-media.so; do
+           usr/lib/ixoengine/ixoengine-media.so; do
   readelf -d "$work/root/$elf" | grep -Eq 'RPATH|RUNPATH' && fail "$elf carries a library search path"
 done
 
