@@ -12,8 +12,9 @@
 #                 plays nothing, from launching to its window being mapped:
 #                 once with the media module beside the engine and once
 #                 without it (the engine and its modules copied into two
-#                 folders, the media module left out of one). The module is
-#                 loaded only at the first sound, so the two should be equal.
+#                 folders, the media module left out of one), launched in
+#                 turns. The module is loaded only at the first sound, so the
+#                 two should be equal.
 #   RSS           VmRSS, settled: of the idle object with and without the
 #                 module, and of the bench/desktop/sound object, which plays a
 #                 20 s Ogg Vorbis file (made here with gst-launch-1.0) on a
@@ -112,8 +113,15 @@ settled_figures() {
 }
 
 export IXO_AUDIO_SINK="$sink"
-with_window=$(startup_ms ixo "$engine_with" "$scratch/idle.ixo") || exit 1
-without_window=$(startup_ms ixo "$engine_without" "$scratch/idle.ixo") || exit 1
+# The two copies take turns, so that the machine's other work weighs on both alike.
+with_times=() without_times=()
+for ((turn = 0; turn < runs; turn++)); do
+  with_times+=("$(runs=1 startup_ms ixo "$engine_with" "$scratch/idle.ixo")") || exit 1
+  without_times+=("$(runs=1 startup_ms ixo "$engine_without" "$scratch/idle.ixo")") || exit 1
+done
+median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+with_window=$(median "${with_times[@]}")
+without_window=$(median "${without_times[@]}")
 read -r with_rss with_media < <(settled_figures ixo "$engine_with" "$scratch/idle.ixo") || exit 1
 read -r without_rss without_media < <(settled_figures ixo "$engine_without" "$scratch/idle.ixo") || exit 1
 
