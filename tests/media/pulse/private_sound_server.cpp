@@ -2,14 +2,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -24,21 +25,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Started with fork and exec rather than posix_spawn so that the program is
+// killed when the test process dies (a crash or an abort mid-test would leave
+// a server running otherwise). A pipe that exec closes tells whether it started.
 pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, const fs::path& output,
             char* const* environment) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  pid_t child = -1;
-  const int failed = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), environment);
-  posix_spawn_file_actions_destroy(&actions);
-  return failed ? -1 : child;
+  int started[2];
+  if (pipe2(started, O_CLOEXEC) != 0) return -1;
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child == 0) {
+    // Only async-signal-safe calls from here to exec.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    const int input = open("/dev/null", O_RDONLY);
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (input < 0 || out < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
+        dup2(out, STDERR_FILENO) < 0)
+      _exit(127);
+    execvpe(program.c_str(), argv.data(), environment);
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = write(started[1], &error, sizeof error);
+    _exit(127);
+  }
+  close(started[1]);
+  int error = 0;
+  const bool exec_failed = child > 0 && read(started[0], &error, sizeof error) > 0;
+  close(started[0]);
+  if (child < 0) return -1;
+  if (exec_failed) {
+    waitpid(child, nullptr, 0);
+    return -1;
+  }
+  return child;
 }
 
 bool Answers(const fs::path& socket_path) {
