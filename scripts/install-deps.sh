@@ -28,7 +28,7 @@ if [ "$mode" != run ] && [ "$mode" != deb ]; then
     libpixman-1-dev
     lintian desktop-file-utils shared-mime-info groff-base libglib2.0-bin
     python3-pyftpdlib curl
-    gstreamer1.0-tools
+    gstreamer1.0-tools pulseaudio pulseaudio-utils
     openssl
   )
 fi
