@@ -2,13 +2,26 @@
 
 #include <gst/gst.h>
 
+#include <cstdlib>
+
 #include "media/gstreamer/discoverer_probe.h"
 #include "media/gstreamer/playbin_player.h"
 
 namespace ixo::media {
 
+namespace {
+
+// The wave volume lives on the desktop's sound server when the engine's
+// streams go there: to the default output, not to one IXO_AUDIO_SINK names.
+std::unique_ptr<pulse::SoundServerVolume> SoundServerOfTheStreams() {
+  if (std::getenv("IXO_AUDIO_SINK")) return nullptr;
+  return pulse::SoundServerVolume::Connect("ixoengine");
+}
+
+}  // namespace
+
 GStreamerMediaModule::GStreamerMediaModule()
-    : wave_volume_(std::make_shared<ModuleWaveVolume>()), wave_sounds_(wave_volume_) {}
+    : wave_volume_(std::make_shared<ModuleWaveVolume>(SoundServerOfTheStreams())), wave_sounds_(wave_volume_) {}
 
 std::unique_ptr<platform::MediaPlayer> GStreamerMediaModule::CreatePlayer(platform::MediaPlayerListener& listener,
                                                                           std::string& why) {

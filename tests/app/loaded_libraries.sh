@@ -96,7 +96,9 @@ event.end()
 SCRIPT
 gst-launch-1.0 -q audiotestsrc num-buffers=5 samplesperbuffer=2205 ! audio/x-raw,rate=44100,channels=1 ! \
   wavenc ! filesink location="$work/tone.wav" > /dev/null
-expect_loaded "a headless run playing a channel" "/libgstreamer-1.0" "$desktop_stack|/lib(pango|cairo)[-.]" \
+# The sound server's client library links Xlib and xcb (for the server's
+# address published on a display), so they come along; the toolkit does not.
+expect_loaded "a headless run playing a channel" "/libgstreamer-1.0" "/lib(gtk|gdk|notify|pango|cairo)[-.]" \
   "$engine" --headless --dump-vars --run-for 2000 "$work/sound.ixs" "$work/tone.wav"
 grep -q '^seen\[0\]= endloop finished$' "$work/out" && grep -q '^length\[0\]=250$' "$work/out" ||
   { echo "FAIL: the channel's passes and length: $(grep -E '^(seen|length)' "$work/out" | tr '\n' ' ')"; failed=1; }
