@@ -22,21 +22,8 @@ TEST_F(Probe, DurationsOfWaveAndOgg) {
   EXPECT_EQ(facts.error_description, "");
 }
 
-// A truncated Ogg file either fails to demultiplex or stalls the framework
-// without an error until the timeout; both make it invalid.
 TEST_F(Probe, BadFilesGiveTheirErrors) {
-  struct Case {
-    const char* what;
-    std::function<std::string()> make;
-    int32_t code;
-  } cases[] = {
-      {"missing", [this] { return Path("missing.wav"); }, platform::kMediaErrorFileNotFound},
-      {"folder", [this] { return Folder(); }, platform::kMediaErrorFileNotFound},
-      {"random bytes", [this] { return RandomBytes(); }, platform::kMediaErrorUnknownFileType},
-      {"zero length", [this] { return ZeroLength(); }, platform::kMediaErrorUnknownFileType},
-      {"truncated Ogg", [this] { return TruncatedOgg(); }, platform::kMediaErrorInvalidFile},
-  };
-  for (const Case& c : cases) {
+  for (const BadFile& c : BadFiles()) {
     const std::string path = c.make();
     const MediaFacts facts = ProbeMediaFile(path, std::chrono::seconds(1));
     EXPECT_EQ(facts.error_code, c.code) << c.what << ": " << facts.error_description;

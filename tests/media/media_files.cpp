@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 
+#include "platform/media_players.h"
 #include "tests/support/test_folder.h"
 
 namespace ixo::media::test {
@@ -92,6 +93,18 @@ std::string MediaFiles::ZeroLength() { return WriteFile("empty.wav", ""); }
 std::string MediaFiles::Folder() {
   fs::create_directories(folder_ / "folder.wav");
   return Path("folder.wav");
+}
+
+// A truncated Ogg file either fails to demultiplex or stalls the framework
+// without an error until the timeout; both make it invalid.
+std::vector<MediaFiles::BadFile> MediaFiles::BadFiles() {
+  return {
+      {"missing", [this] { return Path("missing.wav"); }, platform::kMediaErrorFileNotFound},
+      {"folder", [this] { return Folder(); }, platform::kMediaErrorFileNotFound},
+      {"random bytes", [this] { return RandomBytes(); }, platform::kMediaErrorUnknownFileType},
+      {"zero length", [this] { return ZeroLength(); }, platform::kMediaErrorUnknownFileType},
+      {"truncated Ogg", [this] { return TruncatedOgg(); }, platform::kMediaErrorInvalidFile},
+  };
 }
 
 // A RIFF header that claims nearly 4 GB of samples, followed by a few.

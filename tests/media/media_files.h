@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ixo::media::test {
 
@@ -32,6 +33,15 @@ class MediaFiles : public testing::Test {
   std::string ZeroLength();
   std::string Folder();
   std::string WaveWithHugeDataSize();
+
+  // The hostile files that fail, each with how it is made and the error code
+  // it gives.
+  struct BadFile {
+    const char* what;
+    std::function<std::string()> make;
+    int32_t code;
+  };
+  std::vector<BadFile> BadFiles();
 
   std::filesystem::path folder_;
 

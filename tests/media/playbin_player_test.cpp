@@ -209,21 +209,8 @@ TEST_F(Player, VideoWithoutSoundPlaysForItsLength) {
   EXPECT_EQ(listener_.events, (std::vector<std::string>{"2", "0"}));
 }
 
-// A truncated Ogg file either fails to demultiplex or stalls the framework
-// without an error; the open timeout makes the stall an error too.
 TEST_F(Player, BadFilesReportTheirErrorsFromTheLoop) {
-  struct Case {
-    const char* what;
-    std::function<std::string()> make;
-    int32_t code;
-  } cases[] = {
-      {"missing", [this] { return Path("missing.wav"); }, platform::kMediaErrorFileNotFound},
-      {"folder", [this] { return Folder(); }, platform::kMediaErrorFileNotFound},
-      {"random bytes", [this] { return RandomBytes(); }, platform::kMediaErrorUnknownFileType},
-      {"zero length", [this] { return ZeroLength(); }, platform::kMediaErrorUnknownFileType},
-      {"truncated Ogg", [this] { return TruncatedOgg(); }, platform::kMediaErrorInvalidFile},
-  };
-  for (const Case& c : cases) {
+  for (const BadFile& c : BadFiles()) {
     PlaybinPlayer& player = MakePlayer(1s);
     listener_.events.clear();
     const std::string path = c.make();

@@ -8,22 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/media/pulse/channel_volumes.h"
 #include "tests/media/pulse/print_wave_volume.h"
 
 namespace ixo::media::pulse {
 namespace {
-
-pa_channel_map Map(const char* positions) {
-  pa_channel_map map;
-  EXPECT_NE(pa_channel_map_parse(&map, positions), nullptr) << positions;
-  return map;
-}
-
-std::vector<uint16_t> Levels(const pa_cvolume& volumes) {
-  std::vector<uint16_t> levels;
-  for (unsigned channel = 0; channel < volumes.channels; ++channel) levels.push_back(LevelOf(volumes.values[channel]));
-  return levels;
-}
 
 TEST(ServerVolumeMappingTest, EveryLevelComesBackFromTheServersScaleAsItWent) {
   EXPECT_EQ(ServerVolumeOf(0), PA_VOLUME_MUTED);

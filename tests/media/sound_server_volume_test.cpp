@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "media/pulse/server_volume_mapping.h"
+#include "tests/media/pulse/channel_volumes.h"
 #include "tests/media/pulse/print_wave_volume.h"
 #include "tests/media/pulse/private_sound_server.h"
 #include "tests/media/pulse/server_streams.h"
@@ -30,18 +31,6 @@ using Clock = std::chrono::steady_clock;
 // A second for the server to answer, and room for a busy machine.
 constexpr auto kQuickAnswer = std::chrono::milliseconds(2500);
 constexpr WaveVolume kFull = {.left = 65535, .right = 65535};
-
-pa_channel_map Map(const char* positions) {
-  pa_channel_map map;
-  EXPECT_NE(pa_channel_map_parse(&map, positions), nullptr) << positions;
-  return map;
-}
-
-std::vector<uint16_t> Levels(const pa_cvolume& volumes) {
-  std::vector<uint16_t> levels;
-  for (unsigned channel = 0; channel < volumes.channels; ++channel) levels.push_back(LevelOf(volumes.values[channel]));
-  return levels;
-}
 
 // The levels of the stream named name once they are levels (new streams get
 // their volume a moment after they start), or as they were last seen.
