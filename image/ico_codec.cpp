@@ -23,6 +23,8 @@ struct Entry {
   int width = 0;
   int height = 0;
   int bits = 0;
+  int hot_x = 0;
+  int hot_y = 0;
   std::span<const uint8_t> data;
 };
 
@@ -113,9 +115,14 @@ Image ScaleNearest(const Image& picture, int width, int height) {
   return scaled;
 }
 
+// A hot spot on a picture of `from` pixels moved onto one of `to` pixels.
+int ScaleHotSpot(int hot, int from, int to) {
+  return static_cast<int>(int64_t{std::clamp(hot, 0, from - 1)} * to / from);
+}
+
 }  // namespace
 
-std::optional<Image> DecodeIcon(std::span<const uint8_t> file, int width, int height) {
+std::optional<IconPicture> DecodeIconWithHotSpot(std::span<const uint8_t> file, int width, int height) {
   if (file.size() < 6 || ReadLe16(file, 0) != 0) return std::nullopt;
   const uint32_t type = ReadLe16(file, 2);
   const size_t count = ReadLe16(file, 4);
@@ -126,8 +133,10 @@ std::optional<Image> DecodeIcon(std::span<const uint8_t> file, int width, int he
     const uint32_t size = ReadLe32(file, at + 8);
     const uint32_t offset = ReadLe32(file, at + 12);
     if (offset > file.size() || size > file.size() - offset) continue;
-    entries.push_back({file[at] == 0 ? 256 : file[at], file[at + 1] == 0 ? 256 : file[at + 1],
-                       static_cast<int>(ReadLe16(file, at + 6)), file.subspan(offset, size)});
+    const int planes_or_x = static_cast<int>(ReadLe16(file, at + 4));
+    const int bits_or_y = static_cast<int>(ReadLe16(file, at + 6));
+    entries.push_back({file[at] == 0 ? 256 : file[at], file[at + 1] == 0 ? 256 : file[at + 1], bits_or_y,
+                       type == 2 ? planes_or_x : 0, type == 2 ? bits_or_y : 0, file.subspan(offset, size)});
   }
   // Nearest size first, then the deepest picture.
   std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
@@ -142,10 +151,19 @@ std::optional<Image> DecodeIcon(std::span<const uint8_t> file, int width, int he
     if (!picture || picture->width() == 0 || picture->height() == 0) continue;
     const int target_width = std::clamp(width > 0 ? width : picture->width(), 1, kMaxIconSide);
     const int target_height = std::clamp(height > 0 ? height : picture->height(), 1, kMaxIconSide);
-    if (picture->width() == target_width && picture->height() == target_height) return picture;
-    return ScaleNearest(*picture, target_width, target_height);
+    const int hot_x = ScaleHotSpot(entry.hot_x, picture->width(), target_width);
+    const int hot_y = ScaleHotSpot(entry.hot_y, picture->height(), target_height);
+    if (picture->width() == target_width && picture->height() == target_height)
+      return IconPicture{std::move(*picture), hot_x, hot_y};
+    return IconPicture{ScaleNearest(*picture, target_width, target_height), hot_x, hot_y};
   }
   return std::nullopt;
+}
+
+std::optional<Image> DecodeIcon(std::span<const uint8_t> file, int width, int height) {
+  std::optional<IconPicture> icon = DecodeIconWithHotSpot(file, width, height);
+  if (!icon) return std::nullopt;
+  return std::move(icon->picture);
 }
 
 std::vector<uint8_t> EncodeIcon(const Image& image) {

@@ -17,6 +17,17 @@ namespace ixo::graphics {
 // bytes are no icon file or no picture in it can be read.
 std::optional<Image> DecodeIcon(std::span<const uint8_t> file, int width, int height);
 
+// The picture DecodeIcon gives, with the hot spot of the entry it came from: a
+// cursor file (type 2) keeps it where an icon keeps planes and bit count; an
+// icon's hot spot is its top left corner. The hot spot is scaled with the
+// picture and kept inside it.
+struct IconPicture {
+  Image picture;
+  int hot_x = 0;
+  int hot_y = 0;
+};
+std::optional<IconPicture> DecodeIconWithHotSpot(std::span<const uint8_t> file, int width, int height);
+
 // An icon file with one 32-bit picture of the image, every pixel opaque.
 std::vector<uint8_t> EncodeIcon(const Image& image);
 

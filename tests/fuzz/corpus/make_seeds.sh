@@ -63,6 +63,10 @@ jpegtran -optimize -copy none "$jpeg" > "$corpus/fuzz_pictures/jpeg_optimized_ta
 head -c 500 "$jpeg" > "$corpus/fuzz_pictures/jpeg_truncated.jpg"
 $seeds pictures "$work/pictures" "$corpus/fuzz_pictures"
 
+# Cursors: the icon seeds as static cursors and as frames of animated ones.
+fresh fuzz_cursor_files
+$seeds cursors "$corpus/fuzz_pictures" "$corpus/fuzz_cursor_files"
+
 # A package of a small object: its script, text that compresses well, every
 # byte value, and a picture stored as it is; then damaged variants of it.
 fresh fuzz_package

@@ -10,6 +10,7 @@ run-length and old-header bitmaps, icons wrapped around bitmaps).
   seeds.py packages PACKAGE OUT_DIR          damaged variants of a built package
   seeds.py streams PACKAGE OUT_DIR           its compressed entries, and damaged streams
   seeds.py pictures IN_DIR OUT_DIR           bitmap and icon variants of the engine's pictures
+  seeds.py cursors PICTURE_DIR OUT_DIR       static and animated cursors around the icon seeds
 """
 import os
 import struct
@@ -364,6 +365,54 @@ def pictures(in_dir, out_dir):
     write(out_dir, "ico_entry_past_end.ico", bytes(past_end))
 
 
+# --- cursors ------------------------------------------------------------------
+
+def as_cursor(icon, hot_spots):
+    """The icon file as a cursor: type 2, each entry's planes and bit count
+    replaced by its hot spot."""
+    out = bytearray(icon)
+    struct.pack_into("<H", out, 2, 2)
+    for i, (x, y) in enumerate(hot_spots):
+        struct.pack_into("<HH", out, 6 + 16 * i + 4, x, y)
+    return bytes(out)
+
+
+def riff_chunk(kind, body):
+    return kind + struct.pack("<I", len(body)) + body + (b"\0" if len(body) % 2 else b"")
+
+
+def animation(frames, steps, rate, rates=None, sequence=None, flags=1):
+    header = struct.pack("<9I", 36, len(frames), steps, 0, 0, 0, 0, rate, flags)
+    body = b"ACON" + riff_chunk(b"LIST", b"INFO" + riff_chunk(b"INAM", b"arrow"))
+    body += riff_chunk(b"anih", header)
+    if rates is not None:
+        body += riff_chunk(b"rate", struct.pack("<%dI" % len(rates), *rates))
+    if sequence is not None:
+        body += riff_chunk(b"seq ", struct.pack("<%dI" % len(sequence), *sequence))
+    body += riff_chunk(b"LIST", b"fram" + b"".join(riff_chunk(b"icon", frame) for frame in frames))
+    return riff_chunk(b"RIFF", body)
+
+
+def cursors(picture_dir, out_dir):
+    def load(name):
+        return open(os.path.join(picture_dir, name), "rb").read()
+
+    four = as_cursor(load("cursor_4bit_16px.cur"), [(5, 7)])
+    one = as_cursor(load("ico_1bit_16px.ico"), [(0, 15)])
+    png = as_cursor(load("ico_png_16px.ico"), [(8, 8)])
+    write(out_dir, "cur_4bit_16px.cur", four)
+    write(out_dir, "cur_png_16px.cur", png)
+    write(out_dir, "cur_two_sizes.cur", as_cursor(load("ico_two_sizes.ico"), [(3, 3), (31, 0)]))
+    write(out_dir, "ani_rate_and_sequence.ani", animation([four, one, png], 5, 10, [6, 6, 12, 30, 1], [2, 0, 1, 0, 2]))
+    # A frame of odd length, so that its chunk carries a pad byte.
+    write(out_dir, "ani_default_rate.ani", animation([one + b"\0", four], 2, 8))
+    write(out_dir, "ani_icon_frames.ani", animation([load("ico_1bit_16px.ico")], 1, 4))
+    write(out_dir, "ani_sequence_past_frames.ani", animation([four, one], 3, 10, sequence=[0, 1, 2]))
+    write(out_dir, "ani_bare_bitmap_frames.ani", animation([four], 1, 10, flags=0))
+    good = animation([four, one], 2, 10, [6, 12])
+    write(out_dir, "ani_truncated.ani", good[: len(good) // 2])
+
+
 if __name__ == "__main__":
     command, arguments = sys.argv[1], sys.argv[2:]
     {
@@ -373,4 +422,5 @@ if __name__ == "__main__":
         "packages": packages,
         "streams": streams,
         "pictures": pictures,
+        "cursors": cursors,
     }[command](*arguments)
