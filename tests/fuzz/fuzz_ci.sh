@@ -16,7 +16,8 @@ timeout=$4
 rss_mb=$5
 shift 5
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_script fuzz_expression fuzz_source fuzz_expand fuzz_package fuzz_pictures fuzz_cursor_files)
+[ ${#targets[@]} -gt 0 ] ||
+  targets=(fuzz_script fuzz_expression fuzz_source fuzz_expand fuzz_package fuzz_pictures fuzz_cursor_files fuzz_tree_text)
 
 rm -rf "$out"
 mkdir -p "$out"
