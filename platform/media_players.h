@@ -16,8 +16,8 @@ inline constexpr int32_t kMediaPlaying = 2;
 // Opening a file, or waiting for it to be ready to play.
 inline constexpr int32_t kMediaWaiting = 3;
 
-// The error codes players report (negative 32-bit values as scripts know them
-// from the older media players), with the descriptions that go with them.
+// The error codes players report, negative 32-bit values; scripts read their
+// magnitudes.
 inline constexpr int32_t kMediaErrorFileNotFound = static_cast<int32_t>(0x80070002);
 inline constexpr int32_t kMediaErrorUnknownFileType = static_cast<int32_t>(0x80040240);
 inline constexpr int32_t kMediaErrorUnsupportedStream = static_cast<int32_t>(0x80040265);
