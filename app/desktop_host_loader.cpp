@@ -4,29 +4,16 @@
 
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/desktop_host_module_places.h"
 
 namespace ixo {
 
-namespace {
-
-// The first of the module's places that holds a file; the first place when none does.
-std::filesystem::path ModulePath(const std::vector<std::filesystem::path>& places) {
-  for (const std::filesystem::path& place : places) {
-    std::error_code error;
-    if (std::filesystem::exists(place, error)) return place;
-  }
-  return places.front();
-}
-
-}  // namespace
-
 Expected<std::unique_ptr<platform::DesktopHost>> OpenDesktopHost() {
   const std::vector<std::filesystem::path> places = platform::DesktopHostModulePlaces(platform::ProgramFolder());
-  const std::filesystem::path module = ModulePath(places);
+  const std::filesystem::path found = platform::FirstPlaceFound(places);
+  const std::filesystem::path module = found.empty() ? places.front() : found;
   // Never closed: the host's code must stay for as long as the process runs.
   void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle)

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/desktop_host_module_places.h"
+
 namespace ixo::media {
 
 namespace {
@@ -51,50 +53,39 @@ MediaModuleLoader::MediaModuleLoader(std::vector<fs::path> places) : places_(std
 MediaModuleLoader::~MediaModuleLoader() = default;
 
 bool MediaModuleLoader::Installed() {
-  bool module_found = false;
-  for (const fs::path& place : places_) module_found = module_found || FileExists(place);
-  if (!module_found) return false;
+  if (platform::FirstPlaceFound(places_).empty()) return false;
   for (const fs::path& folder : PluginFolders())
     if (FileExists(folder / kPlaybackPlugin)) return true;
   return false;
 }
 
 MediaModule* MediaModuleLoader::Get(std::string& why) {
-  if (module_) return module_.get();
-  if (!load_error_.empty()) {
-    why = load_error_;
-    return nullptr;
+  if (!module_ && load_error_.empty()) {
+    Expected<std::unique_ptr<MediaModule>> opened = Open();
+    if (opened)
+      module_ = *std::move(opened);
+    else
+      load_error_ = opened.error();
   }
-  fs::path file;
-  for (const fs::path& place : places_)
-    if (file.empty() && FileExists(place)) file = place;
-  if (file.empty()) {
-    load_error_ = std::string("the media module ") + platform::kMediaModuleName + " is not installed";
-    why = load_error_;
-    return nullptr;
-  }
+  if (!module_) why = load_error_;
+  return module_.get();
+}
+
+Expected<std::unique_ptr<MediaModule>> MediaModuleLoader::Open() {
+  const fs::path file = platform::FirstPlaceFound(places_);
+  if (file.empty()) return Fail(std::string("the media module ") + platform::kMediaModuleName + " is not installed");
   // Never closed: the framework's threads may outlive any player.
   void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* error = dlerror();
-    load_error_ = std::string("the media framework cannot be loaded: ") + (error ? error : file.string());
-    why = load_error_;
-    return nullptr;
+    return Fail(std::string("the media framework cannot be loaded: ") + (error ? error : file.string()));
   }
   auto open = reinterpret_cast<OpenMediaModuleFunction>(dlsym(handle, kOpenMediaModuleSymbol));
-  if (!open) {
-    load_error_ = "the media module " + file.string() + " is not one this engine can use";
-    why = load_error_;
-    return nullptr;
-  }
+  if (!open) return Fail("the media module " + file.string() + " is not one this engine can use");
   std::string open_error;
-  module_.reset(open(open_error));
-  if (!module_) {
-    load_error_ = "the media framework cannot start: " + open_error;
-    why = load_error_;
-    return nullptr;
-  }
-  return module_.get();
+  std::unique_ptr<MediaModule> module(open(open_error));
+  if (!module) return Fail("the media framework cannot start: " + open_error);
+  return module;
 }
 
 }  // namespace ixo::media

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/expected.h"
 #include "media/media_module.h"
 
 namespace ixo::media {
@@ -24,6 +25,9 @@ class MediaModuleLoader : public MediaModuleSource {
   MediaModule* Get(std::string& why) override;
 
  private:
+  // Finds and opens the module.
+  Expected<std::unique_ptr<MediaModule>> Open();
+
   std::vector<std::filesystem::path> places_;
   std::unique_ptr<MediaModule> module_;
   std::string load_error_;

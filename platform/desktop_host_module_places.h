@@ -32,6 +32,9 @@ std::vector<std::filesystem::path> DesktopHostModulePlaces(const std::filesystem
 std::vector<std::filesystem::path> ModulePlaces(const std::filesystem::path& program_folder,
                                                 std::string_view module_name);
 
+// The first of places that holds a file; empty when none does.
+std::filesystem::path FirstPlaceFound(const std::vector<std::filesystem::path>& places);
+
 // The folder of the running program, its links resolved; empty when unknown.
 std::filesystem::path ProgramFolder();
 
